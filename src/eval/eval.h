@@ -1,0 +1,42 @@
+// Static evaluation: material, game stage and draw score, piece-square tables, rooks,
+// queens, bishops, endgame mobility, imbalance, pawn structure (cached in the pawn hash
+// table), the king's endgame placement and the bitbase answer in sparse endgames.
+// Scores are centipawns from the view of the side to move.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+
+extern const int piece_value[7];
+
+// Tallies of the last evaluation (mat_balance refills piece_mat with full material).
+extern int piece_mat[2];
+extern int pawn_mat[2];
+extern int nb_pieces[2];   // non-pawn pieces, king included
+extern int nb_pions[2];    // pawns
+extern int knight_mat[2];
+extern int bishop_mat[2];
+extern int rook_mat[2];
+extern int n_pieces;
+extern int n_pawns;
+extern int nullmat;        // non-pawn material of both colours, set by mat_balance
+
+extern int Stage;          // stage of the position last evaluated: 0 .. 3
+extern int CurrentStage;   // stage of the root position, set by the search
+extern const char* const stage_name[4];
+
+extern int pawn_rank[2][10];
+extern int rook_rank[2][10];
+extern uint64_t hashpawn;
+
+extern int max_ply;        // deepest ply evaluated since last cleared
+extern int hash_pawn_hit;
+extern int egbb_hit;
+
+int contempt_factor(int ignored, int otherwise);
+int mat_balance();
+int mat_gain(const HistEntry& h);
+int eval();
+int eval_light_pawn(int sq);
+int eval_dark_pawn(int sq);

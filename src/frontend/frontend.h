@@ -1,0 +1,34 @@
+// The front ends: the console loop and its commands, the settings file and the
+// initialisation, the result check shared by the console and the XBoard loop.
+#pragma once
+
+extern int computer_side;        // colour the engine plays, EMPTY for neither
+extern int opening_phase;        // 1 while the book may still answer
+extern int book_ply;             // half-moves played while opening_phase was 1
+extern char opening_history[81]; // first four characters of each such move
+extern char last_move[8];        // coordinate text of the user's last move
+
+// init.cpp
+void init();
+void new_game();
+void startup();
+// Forgets what the search tables know of the previous position (a FEN, the editor).
+void on_new_position();
+
+// console.cpp
+void console_loop();
+void print_move_list();
+
+// game_commands.cpp
+void print_result();
+// Plays a move text given by the user at ply 0: 1 when made, 0 when illegal or
+// unmatched, -2 when the text is not a move, -3 when the game record is full.
+int enter_move(const char* text);
+// Sets up a FEN from its six fields (the last three may be empty) after checking it;
+// prints the reason and returns false when the FEN is refused.
+bool setup_fen(const char* board, const char* side_text, const char* castling, const char* ep_text,
+               const char* fifty_text);
+bool cmd_move(const char* word);
+bool cmd_d();
+bool cmd_fen();
+bool cmd_undo();

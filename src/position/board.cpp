@@ -1,0 +1,163 @@
+// Board state, the constant tables that describe the board's geometry, the reset to the
+// initial position and the text board.
+#include <cstdio>
+#include <cstring>
+
+#include "position/position.h"
+
+int color[64];
+int piece[64];
+int side;
+int xside;
+int castle;
+int ep;
+int fifty;
+int king_position[2];
+uint64_t hashcode;
+uint32_t hash;
+int ply;
+int hply;
+int first_move[MAX_PLY + 2];
+MoveEntry gen_dat[GEN_STACK];
+HistEntry hist_dat[HIST_STACK];
+char EPD[224] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+Move null_move;
+
+const char piece_char[7] = "PNBRQK";
+
+// 10x12 mailbox: the board with a two-wide border of -1, used to step along directions.
+const int mailbox[120] = {
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1,  0,  1,  2,  3,  4,  5,  6,  7, -1,
+    -1,  8,  9, 10, 11, 12, 13, 14, 15, -1,
+    -1, 16, 17, 18, 19, 20, 21, 22, 23, -1,
+    -1, 24, 25, 26, 27, 28, 29, 30, 31, -1,
+    -1, 32, 33, 34, 35, 36, 37, 38, 39, -1,
+    -1, 40, 41, 42, 43, 44, 45, 46, 47, -1,
+    -1, 48, 49, 50, 51, 52, 53, 54, 55, -1,
+    -1, 56, 57, 58, 59, 60, 61, 62, 63, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1
+};
+
+const int mailbox64[64] = {
+    21, 22, 23, 24, 25, 26, 27, 28,
+    31, 32, 33, 34, 35, 36, 37, 38,
+    41, 42, 43, 44, 45, 46, 47, 48,
+    51, 52, 53, 54, 55, 56, 57, 58,
+    61, 62, 63, 64, 65, 66, 67, 68,
+    71, 72, 73, 74, 75, 76, 77, 78,
+    81, 82, 83, 84, 85, 86, 87, 88,
+    91, 92, 93, 94, 95, 96, 97, 98
+};
+
+const int slide[6] = {0, 0, 1, 1, 1, 0};
+const int offsets[6] = {0, 8, 4, 4, 8, 8};
+const int offset[6][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {-21, -19, -12, -8, 8, 12, 19, 21},
+    {-11, -9, 9, 11, 0, 0, 0, 0},
+    {-10, -1, 1, 10, 0, 0, 0, 0},
+    {-11, -10, -9, -1, 1, 9, 10, 11},
+    {-11, -10, -9, -1, 1, 9, 10, 11}
+};
+
+// ANDed into `castle` for both squares of every move: a king or rook leaving (or a
+// rook being taken on) its home square loses the matching rights.
+const int castle_mask[64] = {
+     7, 15, 15, 15,  3, 15, 15, 11,
+    15, 15, 15, 15, 15, 15, 15, 15,
+    15, 15, 15, 15, 15, 15, 15, 15,
+    15, 15, 15, 15, 15, 15, 15, 15,
+    15, 15, 15, 15, 15, 15, 15, 15,
+    15, 15, 15, 15, 15, 15, 15, 15,
+    15, 15, 15, 15, 15, 15, 15, 15,
+    13, 15, 15, 15, 12, 15, 15, 14
+};
+
+const int init_color[64] = {
+    1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1,
+    6, 6, 6, 6, 6, 6, 6, 6,
+    6, 6, 6, 6, 6, 6, 6, 6,
+    6, 6, 6, 6, 6, 6, 6, 6,
+    6, 6, 6, 6, 6, 6, 6, 6,
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0
+};
+
+const int init_piece[64] = {
+    3, 1, 2, 4, 5, 2, 1, 3,
+    0, 0, 0, 0, 0, 0, 0, 0,
+    6, 6, 6, 6, 6, 6, 6, 6,
+    6, 6, 6, 6, 6, 6, 6, 6,
+    6, 6, 6, 6, 6, 6, 6, 6,
+    6, 6, 6, 6, 6, 6, 6, 6,
+    0, 0, 0, 0, 0, 0, 0, 0,
+    3, 1, 2, 4, 5, 2, 1, 3
+};
+
+void init_board()
+{
+    memcpy(color, init_color, sizeof color);
+    memcpy(piece, init_piece, sizeof piece);
+    side = LIGHT;
+    xside = DARK;
+    castle = 15;
+    ep = -1;
+    fifty = 0;
+    ply = 0;
+    hply = 0;
+    first_move[0] = 0;
+    king_position[LIGHT] = 60;
+    king_position[DARK] = 4;
+}
+
+void init_null_move()
+{
+    null_move.u = 0;
+    null_move.b.from = 8;
+    null_move.b.to = 8;
+    null_move.b.bits = MF_NULL;
+}
+
+void print_board()
+{
+    printf("\n8 ");
+    for (int i = 0; i < 64; ++i) {
+        switch (color[i]) {
+        case EMPTY: printf(" ."); break;
+        case LIGHT: printf(" %c", piece_char[piece[i]]); break;
+        case DARK: printf(" %c", piece_char[piece[i]] + ('a' - 'A')); break;
+        }
+        if ((i + 1) % 8 == 0 && i != 63) printf("\n%d ", 7 - ROW(i));
+    }
+    printf("\n\n   a b c d e f g h\n\n");
+}
+
+bool position_is_ok()
+{
+    int kings[2] = {0, 0};
+    for (int sq = 0; sq < 64; ++sq) {
+        if ((color[sq] == EMPTY) != (piece[sq] == EMPTY)) return false;
+        if (color[sq] != EMPTY && (color[sq] < 0 || color[sq] > 1 || piece[sq] < 0 || piece[sq] > 5))
+            return false;
+        if (piece[sq] == KING) {
+            ++kings[color[sq]];
+            if (king_position[color[sq]] != sq) return false;
+        }
+    }
+    if (kings[LIGHT] != 1 || kings[DARK] != 1) return false;
+    if (xside != (side ^ 1) || castle < 0 || castle > 15) return false;
+    if (ep != -1 && (ep < 0 || ep > 63)) return false;
+    // Every null move on the line leaves its own entry in the key until taken back.
+    int nulls = 0;
+    for (int i = 0; i < hply; ++i)
+        if (hist_dat[i].m.b.bits & MF_NULL) nulls ^= 1;
+    uint64_t saved = hashcode;
+    ComputeHashCode();
+    bool same = (saved ^ (nulls ? hash_code[322] : 0)) == hashcode;
+    hashcode = saved;
+    return same;
+}

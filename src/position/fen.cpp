@@ -1,0 +1,139 @@
+// FEN text: reading the board, side and castling fields into the position, the checks
+// that keep a malformed FEN from reaching it, and writing the position back as text.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "position/position.h"
+
+void set_fen(const char* board, const char* side_text, const char* castling_text)
+{
+    for (int sq = 0; sq < 64; ++sq) {
+        color[sq] = EMPTY;
+        piece[sq] = EMPTY;
+    }
+    if (side_text[0] == 'w') {
+        side = LIGHT;
+        xside = DARK;
+    } else {
+        side = DARK;
+        xside = LIGHT;
+    }
+    int sq = 0;
+    for (const char* c = board; *c; ++c) {
+        if (*c >= '1' && *c <= '8') {
+            sq += *c - '0';
+            continue;
+        }
+        const char* p = strchr("PNBRQKpnbrqk", *c);
+        if (!p) continue;
+        if (sq <= 63) {
+            int k = (int)(p - "PNBRQKpnbrqk");
+            color[sq] = k < 6 ? LIGHT : DARK;
+            piece[sq] = k % 6;
+        }
+        ++sq;
+    }
+    castle = 0;
+    for (const char* c = castling_text; *c; ++c) {
+        if (*c == 'K') castle |= 1;
+        if (*c == 'Q') castle |= 2;
+        if (*c == 'k') castle |= 4;
+        if (*c == 'q') castle |= 8;
+    }
+    for (int s = 0; s < 64; ++s)
+        if (piece[s] == KING) king_position[color[s]] = s;
+    // The key is always made from scratch here; clearing the transposition table that
+    // belongs to the old position is left to the caller.
+    ComputeHashCode();
+}
+
+const char* fen_board_error(const char* board)
+{
+    int sq = 0, kings[2] = {0, 0};
+    for (const char* c = board; *c; ++c) {
+        if (*c >= '1' && *c <= '8') {
+            sq += *c - '0';
+            continue;
+        }
+        const char* p = strchr("PNBRQKpnbrqk", *c);
+        if (!p) {
+            if (*c == '/') continue;
+            return "unknown character in the board field";
+        }
+        if (sq > 63) return "more than 64 squares in the board field";
+        int k = (int)(p - "PNBRQKpnbrqk");
+        if (k % 6 == KING) ++kings[k / 6];
+        if (k % 6 == PAWN && (sq < 8 || sq > 55)) return "a pawn on the first or last rank";
+        ++sq;
+    }
+    if (kings[LIGHT] != 1 || kings[DARK] != 1) return "there must be one king of each colour";
+    return nullptr;
+}
+
+void set_fen_state(const char* ep_text, const char* fifty_text)
+{
+    // Rights without their king and rook at home would let a phantom castle through.
+    static const int need[4][2] = {{60, 63}, {60, 56}, {4, 7}, {4, 0}};
+    for (int r = 0; r < 4; ++r) {
+        int c = r < 2 ? LIGHT : DARK;
+        int k = need[r][0], rk = need[r][1];
+        if (color[k] != c || piece[k] != KING || color[rk] != c || piece[rk] != ROOK) castle &= ~(1 << r);
+    }
+    // The en-passant square stands only where the side to move has a pawn beside the
+    // double-stepped pawn, and that pawn and the square it crossed are as they must be.
+    ep = -1;
+    if (ep_text && ep_text[0] >= 'a' && ep_text[0] <= 'h' && ep_text[1] >= '1' && ep_text[1] <= '8') {
+        int sq = (ep_text[0] - 'a') + 8 * ('8' - ep_text[1]);
+        int row_needed = side == LIGHT ? 2 : 5;
+        int pawn_sq = side == LIGHT ? sq + 8 : sq - 8;
+        int mover = side == LIGHT ? 1 : -1;  // a capturer stands one row nearer its own side
+        if (ROW(sq) == row_needed && color[sq] == EMPTY && color[pawn_sq] == xside && piece[pawn_sq] == PAWN) {
+            for (int dc = -1; dc <= 1; dc += 2) {
+                int col = COL(sq) + dc;
+                int from = sq + 8 * mover + dc;
+                if (col >= 0 && col <= 7 && color[from] == side && piece[from] == PAWN) ep = sq;
+            }
+        }
+    }
+    fifty = 0;
+    if (fifty_text && *fifty_text) {
+        char* end;
+        long v = strtol(fifty_text, &end, 10);
+        if (*end == 0 && v >= 0 && v <= 1000) fifty = (int)v;
+    }
+    hply = 0;
+    ply = 0;
+    first_move[0] = 0;
+}
+
+void get_current_fen(char* buffer)
+{
+    memset(buffer, 0, 200);
+    char* out = buffer;
+    int empty = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+        if (sq > 0 && sq % 8 == 0) {
+            if (empty) *out++ = (char)('0' + empty);
+            empty = 0;
+            *out++ = '/';
+        }
+        if (color[sq] == EMPTY) {
+            ++empty;
+            continue;
+        }
+        if (empty) *out++ = (char)('0' + empty);
+        empty = 0;
+        *out++ = (char)(piece_char[piece[sq]] + (color[sq] == DARK ? 'a' - 'A' : 0));
+    }
+    if (empty) *out++ = (char)('0' + empty);
+    *out++ = ' ';
+    *out++ = side == LIGHT ? 'w' : 'b';
+    *out++ = ' ';
+    if (castle & 1) *out++ = 'K';
+    if (castle & 2) *out++ = 'Q';
+    if (castle & 4) *out++ = 'k';
+    if (castle & 8) *out++ = 'q';
+    *out++ = ' ';
+    *out = '-';
+}

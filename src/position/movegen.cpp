@@ -1,0 +1,109 @@
+// Pseudo-legal move generation into the stacked lists of `gen_dat`, each move with its
+// ordering score. A move may leave the own king attacked and castling comes from the
+// rights alone: `makemove` is the one legality test.
+#include "position/position.h"
+
+int history[64][64];
+int bf_history[64][64];
+
+void gen_push(int from, int to, int bits)
+{
+    if ((bits & MF_PAWN) && (side == LIGHT ? to <= 7 : to >= 56)) {
+        for (int p = KNIGHT; p <= QUEEN; ++p) {
+            MoveEntry& g = gen_dat[first_move[ply + 1]++];
+            g.m.b.from = (int8_t)from;
+            g.m.b.to = (int8_t)to;
+            g.m.b.promote = (uint8_t)p;
+            g.m.b.bits = (uint8_t)(bits | MF_PROMOTE);
+            g.score = 1500000 + p * 10;
+        }
+        return;
+    }
+    MoveEntry& g = gen_dat[first_move[ply + 1]++];
+    g.m.b.from = (int8_t)from;
+    g.m.b.to = (int8_t)to;
+    g.m.b.promote = 0;
+    g.m.b.bits = (uint8_t)bits;
+    if (color[to] != EMPTY)
+        g.score = 1000000 - piece[from] + 10 * piece[to];
+    else
+        g.score = history[from][to] * 100 / (bf_history[from][to] + 1);
+}
+
+namespace {
+
+void gen_pawn(int sq, bool captures_only)
+{
+    if (side == LIGHT) {
+        if (COL(sq) != 0 && color[sq - 9] == DARK) gen_push(sq, sq - 9, 17);
+        if (COL(sq) != 7 && color[sq - 7] == DARK) gen_push(sq, sq - 7, 17);
+        if (color[sq - 8] == EMPTY) {
+            if (!captures_only || sq <= 15) gen_push(sq, sq - 8, 16);
+            if (!captures_only && sq >= 48 && color[sq - 16] == EMPTY) gen_push(sq, sq - 16, 24);
+        }
+    } else {
+        if (COL(sq) != 0 && color[sq + 7] == LIGHT) gen_push(sq, sq + 7, 17);
+        if (COL(sq) != 7 && color[sq + 9] == LIGHT) gen_push(sq, sq + 9, 17);
+        if (color[sq + 8] == EMPTY) {
+            if (!captures_only || sq >= 48) gen_push(sq, sq + 8, 16);
+            if (!captures_only && sq <= 15 && color[sq + 16] == EMPTY) gen_push(sq, sq + 16, 24);
+        }
+    }
+}
+
+void gen_piece(int sq, bool captures_only)
+{
+    int p = piece[sq];
+    for (int j = 0; j < offsets[p]; ++j) {
+        for (int n = sq;;) {
+            n = mailbox[mailbox64[n] + offset[p][j]];
+            if (n == -1) break;
+            if (color[n] != EMPTY) {
+                if (color[n] == xside) gen_push(sq, n, 1);
+                break;
+            }
+            if (!captures_only) gen_push(sq, n, 0);
+            if (!slide[p]) break;
+        }
+    }
+}
+
+void gen_ep()
+{
+    if (ep == -1) return;
+    if (side == LIGHT) {
+        if (COL(ep) != 0 && color[ep + 7] == LIGHT && piece[ep + 7] == PAWN) gen_push(ep + 7, ep, 21);
+        if (COL(ep) != 7 && color[ep + 9] == LIGHT && piece[ep + 9] == PAWN) gen_push(ep + 9, ep, 21);
+    } else {
+        if (COL(ep) != 0 && color[ep - 9] == DARK && piece[ep - 9] == PAWN) gen_push(ep - 9, ep, 21);
+        if (COL(ep) != 7 && color[ep - 7] == DARK && piece[ep - 7] == PAWN) gen_push(ep - 7, ep, 21);
+    }
+}
+
+void gen_all(bool captures_only)
+{
+    first_move[ply + 1] = first_move[ply];
+    for (int sq = 0; sq < 64; ++sq) {
+        if (color[sq] != side) continue;
+        if (piece[sq] == PAWN)
+            gen_pawn(sq, captures_only);
+        else
+            gen_piece(sq, captures_only);
+    }
+    if (!captures_only) {
+        if (side == LIGHT) {
+            if (castle & 1) gen_push(60, 62, 2);
+            if (castle & 2) gen_push(60, 58, 2);
+        } else {
+            if (castle & 4) gen_push(4, 6, 2);
+            if (castle & 8) gen_push(4, 2, 2);
+        }
+    }
+    gen_ep();
+}
+
+}  // namespace
+
+void gen() { gen_all(false); }
+
+void gen_caps() { gen_all(true); }

@@ -1,0 +1,160 @@
+// The one position of the program: board, side to move, rights, keys, the stacked
+// move lists of every ply and the undo history, with the operations that read and
+// change them (attacks, generation, make/take back, keys and FEN, move text).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+enum { LIGHT = 0, DARK = 1 };
+enum { PAWN = 0, KNIGHT = 1, BISHOP = 2, ROOK = 3, QUEEN = 4, KING = 5, EMPTY = 6 };
+
+// Flag bits of Move::b.bits.
+enum {
+    MF_CAPTURE = 1,
+    MF_CASTLE = 2,
+    MF_EP = 4,
+    MF_DOUBLE = 8,
+    MF_PAWN = 16,
+    MF_PROMOTE = 32,
+    MF_NULL = 64
+};
+
+// A move is four bytes, also handled as one 32-bit integer (byte 0 lowest); 0 is no move.
+union Move {
+    struct {
+        int8_t from;      // 64-square index of the origin
+        int8_t to;        // 64-square index of the destination
+        uint8_t promote;  // 0 none, 1 knight .. 4 queen
+        uint8_t bits;     // MF_* flags
+    } b;
+    uint32_t u;
+};
+static_assert(sizeof(Move) == 4);
+
+inline bool operator==(Move a, Move b) { return a.u == b.u; }
+
+struct MoveEntry {
+    Move m;
+    int32_t score;  // ordering score: set at generation, raised by the move ordering
+};
+
+struct HistEntry {
+    Move m;
+    int32_t capture;    // piece found on `to` before the move (EMPTY for quiet, ep, null)
+    int32_t castle;     // rights before the move
+    int32_t ep;         // en-passant square before the move
+    int32_t fifty;      // fifty-move counter before the move
+    int16_t check;      // in-check mark written by the search, untouched by make/take back
+    uint64_t hashcode;  // position key before the move
+};
+
+// Capacities. Plies of one search line, entries of the move stack (every ply of a line
+// at its widest), and undo records (a long game plus a full search line on top of it).
+constexpr int MAX_PLY = 64;
+constexpr int GEN_STACK = MAX_PLY * 256;
+constexpr int HIST_STACK = 4096;
+// A search node at a game ply beyond this returns its static score; the front ends stop
+// accepting game moves at MAX_GAME_PLY so that a whole search line always fits above.
+constexpr int HIST_LIMIT = HIST_STACK - 2 * MAX_PLY;
+constexpr int MAX_GAME_PLY = HIST_STACK - 4 * MAX_PLY;
+
+// The position.
+extern int color[64];
+extern int piece[64];
+extern int side;
+extern int xside;
+extern int castle;
+extern int ep;
+extern int fifty;
+extern int king_position[2];
+extern uint64_t hashcode;
+extern uint32_t hash;
+extern int ply;
+extern int hply;
+extern int first_move[MAX_PLY + 2];
+extern MoveEntry gen_dat[GEN_STACK];
+extern HistEntry hist_dat[HIST_STACK];
+extern char EPD[224];
+
+// The search's history tables, read by the generator for the quiet-move score.
+extern int history[64][64];
+extern int bf_history[64][64];
+
+// Constant tables.
+extern const char piece_char[7];
+extern const int mailbox[120];
+extern const int mailbox64[64];
+extern const int slide[6];
+extern const int offsets[6];
+extern const int offset[6][8];
+extern const int castle_mask[64];
+extern const int init_color[64];
+extern const int init_piece[64];
+extern const std::array<uint64_t, 1024> hash_code;  // the 64-bit key entries
+
+extern Move null_move;
+
+inline int ROW(int sq) { return sq >> 3; }
+inline int COL(int sq) { return sq & 7; }
+
+// board.cpp
+void init_board();
+void init_null_move();
+void print_board();
+
+// attack.cpp
+int newattack(int sq, int s);
+int attack(int sq, int s);
+int in_check(int s);
+
+// movegen.cpp
+void gen_push(int from, int to, int bits);
+void gen();
+void gen_caps();
+
+// makemove.cpp
+int makemove(Move m);
+void takeback();
+
+// hashkeys.cpp
+extern uint32_t hash_piece[2][6][64];
+extern uint32_t hash_side;
+extern uint32_t hash_nullmove;
+extern uint32_t hash_ep[64];
+void ComputeHashCode();
+uint32_t hash_rand();
+void init_hash();
+void set_hash();
+
+// repetition.cpp
+extern int cnt_nm;  // null moves on the current search line
+int reps();
+
+// fen.cpp
+void set_fen(const char* board, const char* side_text, const char* castling_text);
+void get_current_fen(char* buffer);
+// The fields after the first three of a full FEN: sets `ep` (kept only when a pawn could
+// take there), `fifty` (when given), drops castling rights whose king or rook is not at
+// home, and clears the history so that no stale record survives under the new position.
+void set_fen_state(const char* ep_text, const char* fifty_text);
+// Checks the board field before it is used: one king per colour, no pawn on the first
+// or last rank, at most 64 squares. Returns nullptr when sound, else what is wrong.
+const char* fen_board_error(const char* board);
+
+// notation.cpp
+char* move_str(Move m);
+int parse_move(const char* text);
+std::string San(Move m);
+const char* bool2char(int v);
+
+// Consistency check of the whole position (keys, kings, colour/piece agreement);
+// compiled into validating builds, where make, take back and FEN set-up assert it.
+bool position_is_ok();
+#ifdef OVRA_VALIDATE
+#include <cassert>
+#define ASSERT_POSITION() assert(position_is_ok())
+#else
+#define ASSERT_POSITION() ((void)0)
+#endif

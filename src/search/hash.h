@@ -1,0 +1,46 @@
+// The transposition table and the pawn hash table: direct-mapped, one 16-byte entry per
+// slot, indexed by key modulo the number of entries.
+#pragma once
+
+#include <cstdint>
+
+#pragma pack(push, 1)
+struct HashEntry {
+    uint64_t key;    // full position key
+    uint8_t type;    // 0 upper bound, 1 lower bound, 2 exact
+    int16_t score;   // as the search returned it
+    uint16_t move;   // from << 8 | to, 0xFFFF for none
+    uint8_t depth;   // remaining depth in quarter plies (0 for quiescence)
+    uint8_t status;  // 0 empty, 1 kept from an earlier search, 2 current
+    uint8_t spare[2];
+};
+struct HashPawnEntry {
+    uint64_t key;    // pawn-and-king key
+    int16_t score;   // cached pawn score
+    uint8_t status;  // as in HashEntry
+    uint8_t spare[5];
+};
+#pragma pack(pop)
+static_assert(sizeof(HashEntry) == 16 && sizeof(HashPawnEntry) == 16);
+
+extern HashEntry* HashTable;
+extern uint32_t NUM_HASH_ENTRIES;
+extern int mb_hash;
+extern int hashing;
+extern HashPawnEntry* HashPawnTable;
+extern uint32_t NUM_HASH_PAWN_ENTRIES;
+extern int kb_hash_pawn;
+extern int hash_hit;
+
+void HashInit();
+void HashPawnInit();
+HashEntry* HashFind(uint64_t key);
+int HashInsert(uint64_t key, int16_t score, uint16_t move, uint8_t depth, uint8_t type);
+HashPawnEntry* HashPawnFind(uint64_t key);
+int HashPawnInsert(uint64_t key, int16_t score);
+void HashReset();
+void HashPawnReset();
+void HashClear();
+void HashPawnClear();
+float HashUsed();
+float HashPawnUsed();

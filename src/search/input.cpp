@@ -1,0 +1,129 @@
+// The engine's standard-input buffer and the pending-input test (see input.h).
+#include "search/input.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+
+int input_eof_stops;
+
+namespace {
+
+char buffer[1 << 16];  // bytes read from standard input and not yet consumed
+int head, tail;        // unread bytes are buffer[head .. tail)
+bool at_eof;
+
+// Reads more bytes into the buffer; blocks only when `wait` is set. False at the end
+// of input (or on a read error, which ends input as well).
+bool fill(bool wait)
+{
+    if (at_eof) return false;
+    if (head == tail) head = tail = 0;
+    if (tail == (int)sizeof buffer) {
+        if (head == 0) return true;  // full: the reader must consume first
+        memmove(buffer, buffer + head, tail - head);
+        tail -= head;
+        head = 0;
+    }
+    if (!wait) {
+        pollfd p = {0, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) return true;
+    }
+    for (;;) {
+        ssize_t n = read(0, buffer + tail, sizeof buffer - tail);
+        if (n > 0) {
+            tail += (int)n;
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        at_eof = true;
+        return false;
+    }
+}
+
+// Next byte, blocking for it; -1 at the end of input.
+int next_byte()
+{
+    while (head == tail)
+        if (!fill(true)) return -1;
+    return (unsigned char)buffer[head++];
+}
+
+int peek_byte()
+{
+    while (head == tail)
+        if (!fill(true)) return -1;
+    return (unsigned char)buffer[head];
+}
+
+bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+}  // namespace
+
+int input_read_word(char* buf, int size)
+{
+    int c;
+    while ((c = peek_byte()) != -1 && (is_space(c) || c == 0)) ++head;
+    if (c == -1) {
+        buf[0] = 0;
+        return 0;
+    }
+    int n = 0;
+    while ((c = peek_byte()) != -1 && !is_space(c) && c != 0) {
+        ++head;
+        if (n < size - 1) buf[n++] = (char)c;
+    }
+    buf[n] = 0;
+    return 1;
+}
+
+int input_read_line(char* buf, int size)
+{
+    int c = next_byte();
+    if (c == -1) {
+        buf[0] = 0;
+        return 0;
+    }
+    int n = 0;
+    for (; c != -1 && c != '\n'; c = next_byte())
+        if (n < size - 1 && c != '\r') buf[n++] = (char)c;
+    buf[n] = 0;
+    return 1;
+}
+
+int input_read_int(int* v)
+{
+    char word[64];
+    if (!input_read_word(word, sizeof word)) return -1;
+    char* end;
+    errno = 0;
+    long x = strtol(word, &end, 10);
+    if (end == word || *end != 0 || errno == ERANGE || x < -2147483647L - 1 || x > 2147483647L) return 0;
+    *v = (int)x;
+    return 1;
+}
+
+bool input_at_line_end()
+{
+    int c;
+    while ((c = peek_byte()) == ' ' || c == '\t') ++head;
+    return c == -1 || c == '\n' || c == '\r';
+}
+
+bool input_eof()
+{
+    return head == tail && at_eof;
+}
+
+int bioskey()
+{
+    fill(false);
+    while (head < tail) {
+        char c = buffer[head];
+        if (c != '\r' && c != '\n' && c != '.' && c != 0) return 1;
+        ++head;
+    }
+    return at_eof && input_eof_stops;
+}
