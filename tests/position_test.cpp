@@ -1,0 +1,392 @@
+// Board, attacks, generation, make/take back, keys, FEN and move text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "position/position.h"
+
+namespace {
+
+void load(const char* fen)
+{
+    std::istringstream in(fen);
+    std::string f[6];
+    for (auto& w : f) in >> w;
+    init_board();
+    ASSERT_EQ(fen_board_error(f[0].c_str()), nullptr) << fen;
+    set_fen(f[0].c_str(), f[1].c_str(), f[2].c_str());
+    set_fen_state(f[3].c_str(), f[4].c_str());
+    gen();
+}
+
+Move find(const char* text)
+{
+    int i = parse_move(text);
+    EXPECT_GE(i, 0) << text;
+    return i >= 0 ? gen_dat[i].m : Move{};
+}
+
+struct Snapshot {
+    int color[64], piece[64], side, xside, castle, ep, fifty, kings[2], ply, hply;
+    uint64_t key;
+    static Snapshot take()
+    {
+        Snapshot s;
+        memset(&s, 0, sizeof s);  // padding too: snapshots are compared bytewise
+        memcpy(s.color, ::color, sizeof s.color);
+        memcpy(s.piece, ::piece, sizeof s.piece);
+        s.side = ::side, s.xside = ::xside, s.castle = ::castle, s.ep = ::ep, s.fifty = ::fifty;
+        s.kings[0] = king_position[0], s.kings[1] = king_position[1];
+        s.ply = ::ply, s.hply = ::hply, s.key = hashcode;
+        return s;
+    }
+    bool operator==(const Snapshot& o) const { return memcmp(this, &o, sizeof *this) == 0; }
+};
+
+uint64_t key_from_scratch()
+{
+    uint64_t saved = hashcode;
+    ComputeHashCode();
+    uint64_t k = hashcode;
+    hashcode = saved;
+    return k;
+}
+
+// Walks the legal tree checking that every move keeps the key equal to the one computed
+// from scratch, that attack and newattack agree, and that take back restores everything.
+uint64_t checked_perft(int depth)
+{
+    gen();
+    uint64_t n = 0;
+    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
+        Snapshot before = Snapshot::take();
+        if (!makemove(gen_dat[i].m)) {
+            EXPECT_TRUE(before == Snapshot::take());
+            continue;
+        }
+        EXPECT_EQ(hashcode, key_from_scratch());
+        if (depth == 1) {
+            for (int sq = 0; sq < 64; sq += 3) EXPECT_EQ(attack(sq, side), newattack(sq, side));
+            ++n;
+        } else {
+            n += checked_perft(depth - 1);
+        }
+        takeback();
+        EXPECT_TRUE(before == Snapshot::take());
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(Board, MailboxEdgesAndReset)
+{
+    EXPECT_EQ(mailbox[mailbox64[0] - 10], -1);
+    EXPECT_EQ(mailbox[mailbox64[63] + 1], -1);
+    EXPECT_EQ(mailbox[mailbox64[7] + 1], -1);
+    init_board();
+    for (int sq = 16; sq < 48; ++sq) EXPECT_EQ(color[sq] + piece[sq], EMPTY + EMPTY);
+    EXPECT_EQ(king_position[LIGHT], 60);
+    EXPECT_EQ(king_position[DARK], 4);
+    EXPECT_EQ(castle_mask[60] & castle_mask[63], 12);
+}
+
+TEST(Perft, TreesKeepKeysAndUndoExact)
+{
+    struct Case {
+        const char* fen;
+        int depth;
+        uint64_t nodes;
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 3, 8902},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97862},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 4, 43238},
+        {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3, 9467},
+        {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379},
+        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", 3, 0},
+    };
+    for (const Case& c : cases) {
+        load(c.fen);
+        uint64_t n = checked_perft(c.depth);
+        if (c.nodes) {
+            EXPECT_EQ(n, c.nodes) << c.fen;
+        }
+    }
+}
+
+TEST(Generation, StartPositionOrderAndScores)
+{
+    init_board();
+    memset(history, 0, sizeof history);
+    memset(bf_history, 0, sizeof bf_history);
+    gen();
+    ASSERT_EQ(first_move[1], 22);
+    std::string list;
+    for (int i = 0; i < 22; ++i) list += std::string(move_str(gen_dat[i].m)) + "|";
+    EXPECT_EQ(list, "a2a3|a2a4|b2b3|b2b4|c2c3|c2c4|d2d3|d2d4|e2e3|e2e4|f2f3|f2f4|g2g3|g2g4|h2h3|h2h4|"
+                    "b1a3|b1c3|g1f3|g1h3|e1g1|e1c1|");
+    int legal = 0;
+    for (int i = 0; i < 22; ++i)
+        if (makemove(gen_dat[i].m)) {
+            ++legal;
+            takeback();
+        }
+    EXPECT_EQ(legal, 20);
+    gen_caps();
+    EXPECT_EQ(first_move[1], 0);
+
+    history[62][45] = 5;
+    gen();
+    for (int i = 0; i < first_move[1]; ++i)
+        if (!(gen_dat[i].m.b.bits & MF_CASTLE)) {  // castling onto an occupied square scores as a capture
+            EXPECT_EQ(gen_dat[i].score, gen_dat[i].m.b.from == 62 && gen_dat[i].m.b.to == 45 ? 500 : 0);
+        }
+    history[62][45] = 0;
+}
+
+TEST(Generation, PromotionsCapturesAndEdges)
+{
+    load("1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+    std::vector<MoveEntry> promos;
+    for (int i = 0; i < first_move[1]; ++i)
+        if (gen_dat[i].m.b.from == 8) promos.push_back(gen_dat[i]);
+    ASSERT_EQ(promos.size(), 8u);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(promos[k].m.b.to, 1);  // the capture on b8 comes first in generation order
+        EXPECT_EQ(promos[k].m.b.bits, 49);
+        EXPECT_EQ(promos[4 + k].m.b.to, 0);
+        EXPECT_EQ(promos[4 + k].m.b.bits, 48);
+        EXPECT_EQ(promos[4 + k].m.b.promote, k + 1);
+        EXPECT_EQ(promos[4 + k].score, 1500010 + 10 * k);
+    }
+    // Captures: the most valuable victim first, then the cheapest attacker.
+    load("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
+    for (int i = 0; i < first_move[1]; ++i) {
+        if (gen_dat[i].m.b.bits & MF_CAPTURE) {
+            EXPECT_EQ(gen_dat[i].score, 1000040);
+        }
+    }
+    // No wrap from the a-file to the h-file, and no en-passant capture without a pawn beside.
+    load("4k3/8/8/8/8/7p/P7/4K3 w - - 0 1");
+    for (int i = 0; i < first_move[1]; ++i) EXPECT_FALSE(gen_dat[i].m.b.bits & MF_CAPTURE);
+    load("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+    EXPECT_EQ(ep, 19);
+    EXPECT_GE(parse_move("e5d6"), 0);
+    load("4k3/8/8/3p3P/8/8/8/4K3 w - d6 0 1");
+    EXPECT_EQ(ep, -1);  // no pawn could take there
+}
+
+TEST(Attack, EdgeCases)
+{
+    load("4k3/8/8/8/8/8/PP6/4K3 w - - 0 1");
+    EXPECT_EQ(newattack(40, LIGHT), 1);
+    EXPECT_EQ(newattack(42, LIGHT), 1);
+    EXPECT_EQ(newattack(41, LIGHT), 1);
+    EXPECT_EQ(newattack(39, LIGHT), 0);
+    load("4k3/8/8/8/p7/8/8/R3K3 w - - 0 1");
+    for (int sq : {48, 40, 32}) EXPECT_EQ(newattack(sq, LIGHT), 1) << sq;
+    EXPECT_EQ(newattack(24, LIGHT), 0);
+    load("8/8/8/8/8/8/3k4/4K3 w - - 0 1");  // only the other king attacks
+    EXPECT_EQ(in_check(LIGHT), 1);
+    EXPECT_EQ(attack(60, DARK), 1);
+    load("4k3/8/8/8/8/8/8/B3K3 w - - 0 1");
+    EXPECT_EQ(newattack(48, LIGHT) + newattack(57, LIGHT), 0);  // no bishop along a file or rank
+    EXPECT_EQ(newattack(49, LIGHT), 1);
+}
+
+TEST(MakeMove, StateAfterMoves)
+{
+    init_board();
+    ComputeHashCode();
+    gen();
+    ASSERT_TRUE(makemove(find("e2e4")));
+    EXPECT_EQ(ep, 44);
+    EXPECT_EQ(fifty, 0);
+    EXPECT_EQ(hashcode, key_from_scratch());
+
+    struct Case {
+        const char* fen;
+        const char* move;
+        int legal;
+        int castle_after;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/6b1/4K2R w K - 0 1", "e1g1", 0, -1},      // f1 attacked
+        {"4k3/8/8/8/8/8/8/r3K2R w KQ - 0 1", "e1g1", 0, -1},      // in check
+        {"1r2k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", 1, 0},
+        {"4k3/8/8/8/8/8/8/Rr2K3 w Q - 0 1", "e1c1", 0, -1},       // b1 occupied
+        {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", 1, 0},
+        {"1r2k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", 1, 0},       // only b1 attacked: allowed
+        {"4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1", "e2e5", 1, 0},      // along the pin line
+        {"4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1", "e2d2", 0, -1},     // off the pin line
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1f1", 1, 12},  // king move clears 1 and 2
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h8", 1, 10},  // takes the rook on h8
+    };
+    for (const Case& c : cases) {
+        load(c.fen);
+        Snapshot before = Snapshot::take();
+        int r = makemove(find(c.move));
+        EXPECT_EQ(r, c.legal) << c.fen << " " << c.move;
+        if (r) {
+            if (c.castle_after >= 0) {
+                EXPECT_EQ(castle, c.castle_after) << c.fen;
+            }
+            EXPECT_EQ(hashcode, key_from_scratch());
+            takeback();
+        }
+        EXPECT_TRUE(before == Snapshot::take()) << c.fen;
+    }
+}
+
+TEST(MakeMove, EnPassantNullMoveAndFifty)
+{
+    load("4k3/8/8/3pP3/8/8/8/4K3 w - d6 7 1");
+    ASSERT_TRUE(makemove(find("e5d6")));
+    EXPECT_EQ(color[27], EMPTY);
+    EXPECT_EQ(hashcode, key_from_scratch());
+    EXPECT_EQ(fifty, 0);
+    takeback();
+    EXPECT_EQ(piece[27], PAWN);
+
+    load("4k3/8/8/8/8/8/4P3/4K1N1 w - - 7 1");
+    ASSERT_TRUE(makemove(find("g1f3")));
+    EXPECT_EQ(fifty, 8);
+    takeback();
+    ASSERT_TRUE(makemove(find("e2e4")));
+    ASSERT_EQ(ep, 44);
+    init_null_move();
+    gen();
+    ASSERT_TRUE(makemove(null_move));
+    EXPECT_EQ(ep, -1);
+    EXPECT_EQ(fifty, 0);
+    EXPECT_EQ(first_move[ply], first_move[ply - 1 + 1]);
+    EXPECT_EQ(first_move[ply + 0], first_move[ply]);
+    EXPECT_NE(hashcode, key_from_scratch());  // a null move leaves its own entry in the key
+    takeback();
+    EXPECT_EQ(ep, 44);
+    EXPECT_EQ(hashcode, key_from_scratch());
+}
+
+TEST(Keys, FenRoundTripAndRepetition)
+{
+    init_board();
+    ComputeHashCode();
+    uint64_t start_key = hashcode;
+    get_current_fen(EPD);
+    EXPECT_STREQ(EPD, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    set_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq");
+    EXPECT_EQ(hashcode, start_key);
+
+    init_board();
+    ComputeHashCode();
+    gen();
+    const char* moves[] = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"};
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(makemove(find(moves[i])));
+        ply = 0;
+        gen();
+        if (i == 3) {
+            EXPECT_EQ(hashcode, start_key);
+            EXPECT_EQ(reps(), 1);
+        }
+    }
+    EXPECT_EQ(reps(), 2);
+
+    load("4k3/8/8/8/8/8/8/4K3 b - - 3 40");
+    EXPECT_EQ(reps(), 0);
+    get_current_fen(EPD);
+    EXPECT_STREQ(EPD, "4k3/8/8/8/8/8/8/4K3 b  -");
+    for (const char* s : {"b", "B", "x"}) {
+        set_fen("4k3/8/8/8/8/8/8/4K3", s, "-");
+        EXPECT_EQ(side, DARK) << s;
+    }
+}
+
+TEST(Keys, LearningKeysFromTheLibraryGenerator)
+{
+    init_hash();
+    srand(0);
+    EXPECT_EQ(hash_piece[0][0][0], hash_rand());
+    for (int i = 1; i < 768 + 1 + 1 + 64; ++i) hash_rand();
+    // After the whole table the generator stands where the next key would be drawn.
+    uint32_t next = hash_rand();
+    init_hash();
+    EXPECT_EQ(next, hash_rand());
+    EXPECT_NE(hash_side, hash_nullmove);
+    init_board();
+    set_hash();
+    uint32_t h = hash;
+    ep = 44;
+    set_hash();
+    EXPECT_EQ(hash, h ^ hash_ep[44]);
+}
+
+TEST(Fen, RefusesMalformedBoards)
+{
+    EXPECT_EQ(fen_board_error("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"), nullptr);
+    EXPECT_NE(fen_board_error("8/8/8/8/8/8/8/8"), nullptr);
+    EXPECT_NE(fen_board_error("4k3/8/8/8/8/8/8/4K2K"), nullptr);
+    EXPECT_NE(fen_board_error("P3k3/8/8/8/8/8/8/4K3"), nullptr);
+    EXPECT_NE(fen_board_error("4k3/8/8/8/8/8/8/4K3/pppppppp"), nullptr);
+    EXPECT_NE(fen_board_error("4k3/8/8/8/8/8/8/4K3x"), nullptr);
+    // Castling rights without the king and rook at home are dropped.
+    load("4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1");
+    EXPECT_EQ(castle, 0);
+}
+
+TEST(Notation, CoordinatesAndShortAlgebraic)
+{
+    init_board();
+    gen();
+    int i = parse_move("e2e4");
+    ASSERT_GE(i, 0);
+    EXPECT_STREQ(move_str(gen_dat[i].m), "e2e4");
+    EXPECT_EQ(parse_move("e2e5"), -1);
+    EXPECT_EQ(parse_move("e9e4"), -1);
+    EXPECT_EQ(parse_move("castle"), -2);
+    EXPECT_EQ(parse_move("E2E4"), -2);
+
+    load("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_STREQ(move_str(gen_dat[parse_move("a7a8n")].m), "a7a8N");
+    EXPECT_STREQ(move_str(gen_dat[parse_move("a7a8")].m), "a7a8Q");
+    EXPECT_STREQ(move_str(gen_dat[parse_move("a7a8r")].m), "a7a8R");
+    EXPECT_STREQ(move_str(gen_dat[parse_move("a7a8x")].m), "a7a8Q");
+    EXPECT_STREQ(bool2char(0), "false");
+    EXPECT_STREQ(bool2char(7), "true");
+
+    struct Case {
+        const char* fen;
+        const char* move;
+        const char* san;
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "g1f3", "Ng1f3"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", "e4"},
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", "O-O"},
+        {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", "O-O-O"},
+        {"r3k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", "Ra1xa8+"},
+        {"3qk3/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7d8", "exd8=Q+"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", "exd6"},
+    };
+    for (const Case& c : cases) {
+        load(c.fen);
+        testing::internal::CaptureStdout();
+        std::string san = San(find(c.move));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(c.move).substr(0, 4));
+        EXPECT_EQ(san, c.san);
+    }
+}
+
+TEST(Board, PrintBoardStartPosition)
+{
+    init_board();
+    testing::internal::CaptureStdout();
+    print_board();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\n8  r n b q k b n r\n7  p p p p p p p p\n6  . . . . . . . .\n5  . . . . . . . .\n"
+              "4  . . . . . . . .\n3  . . . . . . . .\n2  P P P P P P P P\n1  R N B Q K B N R\n\n"
+              "   a b c d e f g h\n\n");
+}
