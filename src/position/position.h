@@ -143,6 +143,9 @@ void set_fen_state(const char* ep_text, const char* fifty_text);
 // or last rank, at most 64 squares. Returns nullptr when sound, else what is wrong.
 const char* fen_board_error(const char* board);
 
+// perft.cpp: leaf nodes of the legal tree below the current position (depth >= 1).
+uint64_t perft(int depth);
+
 // notation.cpp
 char* move_str(Move m);
 int parse_move(const char* text);
