@@ -9,11 +9,19 @@ extern char opening_history[81]; // first four characters of each such move
 extern char last_move[8];        // coordinate text of the user's last move
 
 // init.cpp
+extern int resign_value;        // the engine resigns below this score (XBoard)
+extern int enable_book;         // 1: consult the opening book
+extern int last_values[3];      // scores of the last searches, by hply % 3 (XBoard)
 void init();
 void new_game();
 void startup();
 // Forgets what the search tables know of the previous position (a FEN, the editor).
 void on_new_position();
+
+// settings.cpp
+void read_settings(const char* text);
+bool load_settings(const char* path);  // false when the file cannot be opened
+void print_settings();
 
 // console.cpp
 void console_loop();

@@ -6,6 +6,10 @@
 #include "frontend/frontend.h"
 #include "position/position.h"
 
+int resign_value = -1000;
+int enable_book = 1;
+int last_values[3];
+
 void init()
 {
     init_board();
