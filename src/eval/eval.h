@@ -8,6 +8,7 @@
 
 #include "position/position.h"
 
+// material.cpp
 extern const int piece_value[7];
 
 // Tallies of the last evaluation (mat_balance refills piece_mat with full material).
@@ -26,17 +27,33 @@ extern int Stage;          // stage of the position last evaluated: 0 .. 3
 extern int CurrentStage;   // stage of the root position, set by the search
 extern const char* const stage_name[4];
 
+// Stage 0 (opening) to 3 (endgame) from the pawn count and the piece count (kings in).
+int game_stage(int pawns, int pieces);
+int contempt_factor(int ignored, int otherwise);
+int mat_balance();
+int mat_gain(const HistEntry& h);
+
+// eval.cpp
+extern const int flip[64];  // the square seen from the other side: sq ^ 56
+
+// Per file index 1..8 (0 and 9 are sentinels). pawn_rank: the row of the rearmost pawn,
+// 0 for no light pawn and 7 for no dark pawn. rook_rank: the row of the rook nearest its
+// own first rank, with the same "none" values (so a rook on the far first rank reads as
+// none, for either colour).
 extern int pawn_rank[2][10];
 extern int rook_rank[2][10];
-extern uint64_t hashpawn;
+extern uint64_t hashpawn;  // key of the pawns, both kings and the side to move
 
 extern int max_ply;        // deepest ply evaluated since last cleared
 extern int hash_pawn_hit;
 extern int egbb_hit;
 
-int contempt_factor(int ignored, int otherwise);
-int mat_balance();
-int mat_gain(const HistEntry& h);
 int eval();
+
+// pawns.cpp
+extern const int king_endgame_pcsq[64];
 int eval_light_pawn(int sq);
 int eval_dark_pawn(int sq);
+
+// egbb_eval.cpp
+int eval_egbb();

@@ -1,5 +1,6 @@
 // The transposition table and the pawn hash table: direct-mapped, one 16-byte entry per
-// slot, indexed by key modulo the number of entries.
+// slot, indexed by key modulo the number of entries. A table whose allocation failed
+// stays null: probes then miss and stores are refused.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@ struct HashEntry {
     uint16_t move;   // from << 8 | to, 0xFFFF for none
     uint8_t depth;   // remaining depth in quarter plies (0 for quiescence)
     uint8_t status;  // 0 empty, 1 kept from an earlier search, 2 current
-    uint8_t spare[2];
+    uint8_t spare;
 };
 struct HashPawnEntry {
     uint64_t key;    // pawn-and-king key
@@ -30,7 +31,7 @@ extern int hashing;
 extern HashPawnEntry* HashPawnTable;
 extern uint32_t NUM_HASH_PAWN_ENTRIES;
 extern int kb_hash_pawn;
-extern int hash_hit;
+extern int hash_hit;         // transposition probes that found a usable entry
 
 void HashInit();
 void HashPawnInit();

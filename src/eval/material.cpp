@@ -1,0 +1,60 @@
+// Material: piece values, the per-colour tallies of the last evaluation, the game stage
+// chosen from piece and pawn counts, the draw score by stage, the plain material balance
+// and the material won by a capture.
+#include "eval/eval.h"
+
+const int piece_value[7] = {100, 320, 325, 500, 975, 0, 0};
+
+int piece_mat[2];
+int pawn_mat[2];
+int nb_pieces[2];
+int nb_pions[2];
+int knight_mat[2];
+int bishop_mat[2];
+int rook_mat[2];
+int n_pieces;
+int n_pawns;
+int nullmat;
+
+int Stage;
+int CurrentStage;
+const char* const stage_name[4] = {"Opening", "Early Midgame", "Late Midgame", "Endgame"};
+
+int game_stage(int pawns, int pieces)
+{
+    if (pawns > 12 && pieces > 12) return 0;
+    if (pieces >= 12) return 1;
+    if (pawns <= 6) return 3;
+    if (pawns >= 11 && pieces == 11) return 1;  // many pawns hold back the late middlegame
+    if (pieces >= 7) return 2;
+    return 3;
+}
+
+int contempt_factor(int, int otherwise)
+{
+    switch (Stage) {
+    case 0: return -50;
+    case 1: return -25;
+    case 2:
+    case 3: return 0;
+    default: return otherwise;
+    }
+}
+
+int mat_balance()
+{
+    piece_mat[LIGHT] = piece_mat[DARK] = 0;
+    nullmat = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+        if (color[sq] == EMPTY) continue;
+        int v = piece_value[piece[sq]];
+        piece_mat[color[sq]] += v;
+        if (piece[sq] != PAWN) nullmat += v;
+    }
+    return piece_mat[side] - piece_mat[side ^ 1];
+}
+
+int mat_gain(const HistEntry& h)
+{
+    return (h.m.b.bits & MF_CAPTURE) ? piece_value[h.capture] : 0;
+}

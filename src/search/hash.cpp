@@ -1,0 +1,153 @@
+// The transposition table and the pawn hash table.
+//
+// Both are direct-mapped arrays of packed 16-byte entries living on the heap: the slot of
+// a key is key mod the number of entries, one slot per key, no buckets. The status byte
+// ages entries between searches: 0 empty, 1 kept from an earlier search (findable but
+// always replaceable), 2 written or found in the current search. HashReset empties the
+// current entries (a fresh search), HashClear demotes them to kept (a deeper iteration of
+// the same search).
+//
+// Replacement: within the current search a transposition entry is depth-preferred (a
+// deeper entry of another key is kept); across searches it is always replaced. The pawn
+// table keeps a current entry of another key and replaces everything else.
+#include "search/hash.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+HashEntry* HashTable = nullptr;
+uint32_t NUM_HASH_ENTRIES = 0;
+int mb_hash = 4;
+int hashing = 1;
+HashPawnEntry* HashPawnTable = nullptr;
+uint32_t NUM_HASH_PAWN_ENTRIES = 0;
+int kb_hash_pawn = 1024;
+int hash_hit = 0;
+
+namespace {
+
+// Allocates `entries` zeroed 16-byte entries (status 0 everywhere). On failure prints
+// what could not be allocated with the system's reason and returns null.
+void* alloc_table(uint64_t entries, const char* what)
+{
+    uint64_t bytes = entries * 16;
+    void* p = nullptr;
+    if (entries == 0 || entries > UINT32_MAX) {
+        errno = ENOMEM;  // the entry count must fit the 32-bit counter
+    } else {
+        errno = 0;
+        p = calloc((size_t)entries, 16);
+        if (!p && errno == 0) errno = ENOMEM;
+    }
+    if (!p) {
+        printf("Could not allocate %llu bytes for %s: %s\n", (unsigned long long)bytes, what,
+               strerror(errno));
+        fflush(stdout);
+    }
+    return p;
+}
+
+template <class Entry>
+void reset_status(Entry* table, uint32_t n, uint8_t from, uint8_t to)
+{
+    if (!table) return;
+    for (uint32_t i = 0; i < n; ++i)
+        if (table[i].status == from) table[i].status = to;
+}
+
+template <class Entry>
+float used_ratio(const Entry* table, uint32_t n)
+{
+    if (!table || n == 0) return 0.0f;
+    uint32_t used = 0;
+    for (uint32_t i = 0; i < n; ++i)
+        if (table[i].status != 0) ++used;
+    return (float)used / (float)n;
+}
+
+}  // namespace
+
+void HashInit()
+{
+    free(HashTable);
+    HashTable = nullptr;
+    NUM_HASH_ENTRIES = 0;
+    if (mb_hash <= 0) return;  // no table: callers keep `hashing` at 0
+    uint64_t entries = (uint64_t)mb_hash * 65536;
+    HashTable = (HashEntry*)alloc_table(entries, "HASH");
+    if (!HashTable) return;
+    NUM_HASH_ENTRIES = (uint32_t)entries;
+    printf("%llu ko for HASH (%u entries)\n", (unsigned long long)(entries * 16 / 1024),
+           NUM_HASH_ENTRIES);
+}
+
+void HashPawnInit()
+{
+    free(HashPawnTable);
+    HashPawnTable = nullptr;
+    NUM_HASH_PAWN_ENTRIES = 0;
+    uint64_t entries;
+    if (kb_hash_pawn < 1) {
+        kb_hash_pawn = 256;
+        entries = 16384;
+    } else {
+        entries = (uint64_t)kb_hash_pawn * 1024 / 16;
+    }
+    HashPawnTable = (HashPawnEntry*)alloc_table(entries, "PAWN HASH");
+    if (!HashPawnTable) return;
+    NUM_HASH_PAWN_ENTRIES = (uint32_t)entries;
+    printf("%llu ko for PAWN HASH (%u entries)\n", (unsigned long long)(entries * 16 / 1024),
+           NUM_HASH_PAWN_ENTRIES);
+}
+
+HashEntry* HashFind(uint64_t key)
+{
+    if (!HashTable) return nullptr;
+    HashEntry* e = &HashTable[key % NUM_HASH_ENTRIES];
+    if (e->status == 0 || e->key != key) return nullptr;
+    e->status = 2;
+    return e;
+}
+
+int HashInsert(uint64_t key, int16_t score, uint16_t move, uint8_t depth, uint8_t type)
+{
+    if (!HashTable) return 0;
+    HashEntry* e = &HashTable[key % NUM_HASH_ENTRIES];
+    if (e->key != key && e->status == 2 && e->depth > depth) return 0;
+    e->key = key;
+    e->score = score;
+    e->move = move;
+    e->depth = depth;
+    e->type = type;
+    e->status = 2;
+    return 1;
+}
+
+HashPawnEntry* HashPawnFind(uint64_t key)
+{
+    if (!HashPawnTable) return nullptr;
+    HashPawnEntry* e = &HashPawnTable[key % NUM_HASH_PAWN_ENTRIES];
+    if (e->status == 0 || e->key != key) return nullptr;
+    e->status = 2;
+    return e;
+}
+
+int HashPawnInsert(uint64_t key, int16_t score)
+{
+    if (!HashPawnTable) return 0;
+    HashPawnEntry* e = &HashPawnTable[key % NUM_HASH_PAWN_ENTRIES];
+    if (e->key != key && e->status == 2) return 0;
+    e->key = key;
+    e->score = score;
+    e->status = 2;
+    return 1;
+}
+
+void HashReset() { reset_status(HashTable, NUM_HASH_ENTRIES, 2, 0); }
+void HashPawnReset() { reset_status(HashPawnTable, NUM_HASH_PAWN_ENTRIES, 2, 0); }
+void HashClear() { reset_status(HashTable, NUM_HASH_ENTRIES, 2, 1); }
+void HashPawnClear() { reset_status(HashPawnTable, NUM_HASH_PAWN_ENTRIES, 2, 1); }
+float HashUsed() { return used_ratio(HashTable, NUM_HASH_ENTRIES); }
+float HashPawnUsed() { return used_ratio(HashPawnTable, NUM_HASH_PAWN_ENTRIES); }
