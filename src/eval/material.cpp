@@ -54,7 +54,11 @@ int mat_balance()
     return piece_mat[side] - piece_mat[side ^ 1];
 }
 
+// The record of an en-passant capture holds no captured piece (the pawn was not on the
+// destination square), yet a pawn was won.
 int mat_gain(const HistEntry& h)
 {
-    return (h.m.b.bits & MF_CAPTURE) ? piece_value[h.capture] : 0;
+    if (!(h.m.b.bits & MF_CAPTURE)) return 0;
+    if (h.m.b.bits & MF_EP) return piece_value[PAWN];
+    return piece_value[h.capture];
 }

@@ -1,0 +1,20 @@
+// The bitbase answer for a position of at most five men: the board translated into the
+// probe's argument list (squares a1 = 0 .. h8 = 63, its own piece codes).
+#include "egbb/egbb.h"
+#include "eval/eval.h"
+
+int eval_egbb()
+{
+    // Probe codes of queen 2, rook 3, bishop 4, knight 5, pawn 6 for light, +6 for dark.
+    int code[3] = {0, 0, 0}, square[3] = {0, 0, 0};
+    int n = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+        if (color[sq] == EMPTY || piece[sq] == KING) continue;
+        if (n == 3) return 99999;  // more men than any table holds
+        code[n] = 6 - piece[sq] + 6 * color[sq];
+        square[n] = flip[sq];
+        ++n;
+    }
+    return find_egbb5(side, flip[king_position[LIGHT]], flip[king_position[DARK]], code[0],
+                      square[0], code[1], square[1], code[2], square[2]);
+}

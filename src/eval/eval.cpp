@@ -1,0 +1,312 @@
+// The static evaluation: one pass over the board for material, counts, the per-file pawn
+// and rook tables and the pawn key; one pass to score every piece; then the whole-side
+// terms and the pawn structure, which comes from the pawn hash table when it is known.
+#include "egbb/egbb.h"
+#include "eval/eval.h"
+#include "search/hash.h"
+
+const int flip[64] = {
+    56, 57, 58, 59, 60, 61, 62, 63,
+    48, 49, 50, 51, 52, 53, 54, 55,
+    40, 41, 42, 43, 44, 45, 46, 47,
+    32, 33, 34, 35, 36, 37, 38, 39,
+    24, 25, 26, 27, 28, 29, 30, 31,
+    16, 17, 18, 19, 20, 21, 22, 23,
+     8,  9, 10, 11, 12, 13, 14, 15,
+     0,  1,  2,  3,  4,  5,  6,  7,
+};
+
+int pawn_rank[2][10];
+int rook_rank[2][10];
+uint64_t hashpawn;
+
+int max_ply;
+int hash_pawn_hit;
+int egbb_hit;
+
+namespace {
+
+// Piece-square tables from light's view, rank 8 first; a dark piece reads flip[sq].
+const int knight_opemid_pcsq[64] = {
+    -16, -10, -8, -8, -8, -8, -10, -16,
+    -10,   0,  3,  4,  4,  3,   0, -10,
+     -8,   4,  7,  8,  8,  7,   4,  -8,
+     -8,   4,  6, 10, 10,  6,   4,  -8,
+     -8,   2,  5,  8,  8,  5,   2,  -8,
+     -8,   1,  5,  5,  5,  5,   1,  -8,
+    -10,  -3,  1,  3,  3,  1,  -3, -10,
+    -16, -10, -8, -8, -8, -8, -10, -16,
+};
+
+const int knight_lmidend_pcsq[64] = {
+     -9,  -6, -3,  0,  0, -3,  -6,  -9,
+     -6,  -1,  2,  5,  5,  2,  -1,  -6,
+     -2,   2,  6,  9,  9,  6,   2,  -2,
+      1,   5,  9, 13, 13,  9,   5,   1,
+      0,   4,  8, 12, 12,  8,   4,   0,
+     -4,   1,  5,  8,  8,  5,   1,  -4,
+     -9,  -3,  1,  4,  4,  1,  -3,  -9,
+    -16, -10, -6, -2, -2, -6, -10, -16,
+};
+
+const int bishop_opemid_pcsq[64] = {
+    13, 10, 10, 10, 10, 10, 10, 13,
+    11, 14, 12, 12, 12, 12, 14, 11,
+    13, 14, 16, 16, 16, 16, 14, 13,
+    12, 14, 15, 17, 17, 15, 13, 12,
+    11, 12, 13, 14, 14, 13, 12, 11,
+    10, 10, 11, 11, 11, 11, 10, 10,
+     8, 12,  8,  9,  9,  8, 12,  8,
+    10,  8,  6,  4,  4,  6,  8, 10,
+};
+
+const int bishop_lmidend_pcsq[64] = {
+    24, 21, 18, 15, 15, 18, 21, 24,
+    21, 24, 21, 18, 18, 21, 24, 21,
+    18, 21, 24, 24, 24, 24, 21, 18,
+    15, 18, 24, 30, 30, 24, 18, 15,
+    15, 18, 24, 30, 30, 24, 18, 15,
+    18, 21, 24, 24, 24, 24, 21, 18,
+    21, 24, 21, 18, 18, 21, 24, 21,
+    24, 21, 18, 15, 15, 18, 21, 24,
+};
+
+const int rook_pcsq[64] = {
+    10, 11, 12, 13, 13, 12, 11, 10,
+    10, 11, 12, 13, 13, 12, 11, 10,
+     7,  8,  9, 10, 10,  9,  8,  7,
+     0,  1,  2,  3,  3,  2,  1,  0,
+     0,  1,  2,  3,  3,  2,  1,  0,
+     0,  1,  2,  3,  3,  2,  1,  0,
+     0,  1,  2,  3,  3,  2,  1,  0,
+     0,  1,  2,  3,  3,  2,  1,  0,
+};
+
+const int queen_pcsq[64] = {
+    5,  6,  7,  8,  8,  7,  6, 5,
+    8, 10, 11, 12, 12, 11, 10, 8,
+   10, 11, 12, 13, 13, 12, 11, 10,
+    8,  9, 10, 11, 11, 10,  9, 8,
+    6,  7,  8,  9,  9,  8,  7, 6,
+    5,  6,  7,  8,  8,  7,  6, 5,
+    4,  5,  6,  7,  7,  6,  5, 4,
+    0,  1,  2,  3,  3,  2,  1, 0,
+};
+
+// Endgame mobility by piece code and number of counted squares; only the knight, bishop,
+// rook and queen rows are read. Values past the listed ones are 0, as stored.
+const int mobility[7][30] = {
+    {0},
+    {0},
+    {-4, -3, -2, -1, 0, 1, 2, 3, 4},
+    {-5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8},
+    {-8, -7, -6, -5, -4, -1, 0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+    {-3, -2, -1, -1, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 6, 6, 7, 7, 7},
+    {0},
+};
+
+// By the number of own pawns: knights gain with many pawns, rooks with few.
+const int knight_imbalance[16] = {-30, -24, -18, -12, -6, 0, 6, 12, 18};
+const int rook_imbalance[16] = {60, 48, 36, 24, 12, 0, -12, -24, -36};
+
+constexpr int BARE_KING = 300;
+constexpr int BLOCKED_BISHOP = 50;
+constexpr int BISHOP_PAIR = 50;
+constexpr int KNIGHT_PAIR = 8;
+constexpr int ROOK_PAIR = 16;
+constexpr int DOUBLED_ROOK = 4;
+constexpr int ROOK_OPEN = 15, ROOK_HALF_OPEN = 7;
+constexpr int ROOK_SEVENTH = 20;
+constexpr int ROOK_CENTRE = 5;
+constexpr int QUEEN_ROOK_FILE = 5;
+constexpr int QUEEN_SEVENTH = 15;
+
+// The value read by the file tables when a colour has nothing on the file.
+constexpr int none_row[2] = {0, 7};
+
+inline uint64_t piece_key(int sq, int c, int p) { return hash_code[sq * 16 + c * 8 + p]; }
+
+// The cached pawn score depends on the stage's pawn table and, in the endgame, on the king
+// term; stages 0 and 1 score pawns alike. These keys sit in slots (row, empty piece) that
+// no position key uses.
+inline uint64_t pawn_stage_key(int stage)
+{
+    return stage >= 2 ? hash_code[stage * 16 + 6] : 0;
+}
+
+// Squares a piece reaches: empty ones and the first enemy on each ray.
+int mobility_count(int sq, int p, int c)
+{
+    int count = 0;
+    for (int d = 0; d < offsets[p]; ++d) {
+        for (int n = mailbox[mailbox64[sq] + offset[p][d]]; n != -1;
+             n = mailbox[mailbox64[n] + offset[p][d]]) {
+            if (color[n] != EMPTY) {
+                if (color[n] != c) ++count;
+                break;
+            }
+            ++count;
+            if (!slide[p]) break;
+        }
+    }
+    return count;
+}
+
+inline int pawn_index(int c) { return nb_pions[c] < 16 ? nb_pions[c] : 15; }
+
+// A minor piece alone with its king and no pawn cannot win: it counts for nothing.
+inline int lone_minor(int c) { return nb_pieces[c] == 2 && nb_pions[c] == 0 ? piece_mat[c] : 0; }
+
+// Light bishop at home on c1 or f1 (dark on c8 or f8) behind both neighbouring pawns.
+int blocked_bishop(int sq, int c)
+{
+    const int* pr = pawn_rank[c];
+    int home = c == LIGHT ? 6 : 1;
+    int own_sq = c == LIGHT ? sq : flip[sq];
+    if (own_sq == 58 && pr[2] == home && pr[4] == home) return BLOCKED_BISHOP;
+    if (own_sq == 61 && pr[5] == home && pr[7] == home) return BLOCKED_BISHOP;
+    return 0;
+}
+
+}  // namespace
+
+int eval()
+{
+    // Selective depth
+    if (ply > max_ply) max_ply = ply;
+
+    // Material scan
+    for (int c = 0; c < 2; ++c) {
+        piece_mat[c] = pawn_mat[c] = 0;
+        bishop_mat[c] = knight_mat[c] = rook_mat[c] = 0;
+        nb_pieces[c] = nb_pions[c] = 0;
+        for (int f = 0; f < 10; ++f) {
+            pawn_rank[c][f] = none_row[c];
+            rook_rank[c][f] = none_row[c];
+        }
+    }
+    hashpawn = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+        const int c = color[sq];
+        if (c == EMPTY) continue;
+        const int p = piece[sq], r = ROW(sq), f = COL(sq) + 1;
+        if (p == PAWN) {
+            hashpawn ^= piece_key(sq, c, PAWN);
+            ++nb_pions[c];
+            pawn_mat[c] += 100;
+            if (c == LIGHT ? r > pawn_rank[c][f] : r < pawn_rank[c][f]) pawn_rank[c][f] = r;
+            continue;
+        }
+        if (p == BISHOP) {
+            ++bishop_mat[c];
+        } else if (p == ROOK) {
+            ++rook_mat[c];
+            // The rook nearest its own first rank: the larger row for light, smaller for dark.
+            if (c == LIGHT ? r > rook_rank[c][f] : r < rook_rank[c][f]) rook_rank[c][f] = r;
+        } else if (p == KNIGHT) {
+            ++knight_mat[c];
+        } else if (p == KING) {
+            hashpawn ^= piece_key(sq, c, KING);
+        }
+        ++nb_pieces[c];
+        piece_mat[c] += piece_value[p];
+    }
+    n_pawns = nb_pions[LIGHT] + nb_pions[DARK];
+    n_pieces = nb_pieces[LIGHT] + nb_pieces[DARK];
+
+    // Bitbase answer
+    const int men = n_pieces + n_pawns;
+    if (egbb && men <= 5 && ply >= 7 && (men < 5 || egbb_5men)) {
+        int v = eval_egbb();
+        if (v != 99999) {
+            ++egbb_hit;
+            return v;
+        }
+    }
+
+    if (side == DARK) hashpawn ^= hash_code[15];
+    Stage = game_stage(n_pawns, n_pieces);
+
+    // Pawn hash probe
+    const uint64_t pawn_key = hashpawn ^ pawn_stage_key(Stage);
+    bool pawn_hit = false;
+    int pawn_score = 0;
+    if (hashing) {
+        if (const HashPawnEntry* e = HashPawnFind(pawn_key)) {
+            pawn_score = e->score;
+            pawn_hit = true;
+            ++hash_pawn_hit;
+        }
+    }
+
+    // Dead draw: bare kings or a single minor, no pawns
+    if (piece_mat[LIGHT] + piece_mat[DARK] <= 399 && n_pawns == 0) return 0;
+
+    // Pieces
+    int score[2] = {piece_mat[LIGHT] + pawn_mat[LIGHT], piece_mat[DARK] + pawn_mat[DARK]};
+    int pawn_sum[2] = {0, 0};
+    const bool early = Stage <= 1, endgame = Stage == 3;
+    for (int sq = 0; sq < 64; ++sq) {
+        const int c = color[sq];
+        if (c == EMPTY) continue;
+        const int p = piece[sq];
+        const int t = c == LIGHT ? sq : flip[sq];  // table index from the owner's side
+        const int r = ROW(sq), f = COL(sq) + 1;
+        const int xc = c ^ 1;
+        int s = 0;
+        switch (p) {
+        case PAWN:
+            if (!pawn_hit) pawn_sum[c] += c == LIGHT ? eval_light_pawn(sq) : eval_dark_pawn(sq);
+            break;
+        case KNIGHT:
+            s += early ? knight_opemid_pcsq[t] : knight_lmidend_pcsq[t];
+            s -= lone_minor(c);
+            s += knight_imbalance[pawn_index(c)];
+            if (endgame) s += mobility[KNIGHT][mobility_count(sq, KNIGHT, c)];
+            break;
+        case BISHOP:
+            if (early) s -= blocked_bishop(sq, c);
+            s += early ? bishop_opemid_pcsq[t] : bishop_lmidend_pcsq[t];
+            s -= lone_minor(c);
+            if (endgame) s += mobility[BISHOP][mobility_count(sq, BISHOP, c)];
+            break;
+        case ROOK:
+            s += rook_pcsq[t];
+            if (rook_rank[c][f] != none_row[c] && rook_rank[c][f] != r) s += DOUBLED_ROOK;
+            if (pawn_rank[c][f] == none_row[c])
+                s += pawn_rank[xc][f] == none_row[xc] ? ROOK_OPEN : ROOK_HALF_OPEN;
+            if (t / 8 == 1) s += ROOK_SEVENTH;
+            if (f == 4 || f == 5) s += ROOK_CENTRE;
+            s += rook_imbalance[pawn_index(c)];
+            if (endgame) s += mobility[ROOK][mobility_count(sq, ROOK, c)];
+            break;
+        case QUEEN:
+            s += queen_pcsq[t];
+            if (endgame) s += mobility[QUEEN][mobility_count(sq, QUEEN, c)];
+            if (rook_rank[c][f] != none_row[c]) s += QUEEN_ROOK_FILE;
+            if (t / 8 == 1) s += QUEEN_SEVENTH;
+            break;
+        case KING:
+            if (endgame && !pawn_hit) pawn_sum[c] += king_endgame_pcsq[t];
+            break;
+        }
+        score[c] += s;
+    }
+
+    // Whole-side terms
+    for (int c = 0; c < 2; ++c) {
+        if (nb_pieces[c] == 1) score[c] -= BARE_KING;
+        if (bishop_mat[c] == 2) score[c] += BISHOP_PAIR - n_pawns;
+        if (knight_mat[c] == 2) score[c] -= KNIGHT_PAIR;
+        if (rook_mat[c] == 2) score[c] -= ROOK_PAIR;
+    }
+
+    // Pawn structure
+    if (!pawn_hit) {
+        pawn_score = pawn_sum[LIGHT] - pawn_sum[DARK];
+        if (hashing) HashPawnInsert(pawn_key, (int16_t)pawn_score);
+    }
+
+    int total = score[LIGHT] - score[DARK] + pawn_score;
+    return side == LIGHT ? total : -total;
+}

@@ -1,0 +1,281 @@
+// The transposition and pawn hash tables: sizes and their messages, the replacement
+// rules, the status changes of Clear and Reset, and life without a table.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "search/hash.h"
+
+namespace {
+
+std::string init_output(void (*init)())
+{
+    testing::internal::CaptureStdout();
+    init();
+    return testing::internal::GetCapturedStdout();
+}
+
+class HashTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        mb_hash = 1;
+        kb_hash_pawn = 16;
+        init_output(HashInit);
+        init_output(HashPawnInit);
+    }
+    void TearDown() override
+    {
+        mb_hash = 4;
+        kb_hash_pawn = 1024;
+    }
+    // A second key that falls in the slot of `key`.
+    static uint64_t twin(uint64_t key) { return key + NUM_HASH_ENTRIES; }
+    static uint64_t pawn_twin(uint64_t key) { return key + NUM_HASH_PAWN_ENTRIES; }
+};
+
+TEST(HashSize, MessagesAndEntryCounts)
+{
+    struct Case {
+        int mb;
+        const char* text;
+        uint32_t entries;
+    } cases[] = {
+        {4, "4096 ko for HASH (262144 entries)\n", 262144},
+        {1, "1024 ko for HASH (65536 entries)\n", 65536},
+        {64, "65536 ko for HASH (4194304 entries)\n", 4194304},
+    };
+    for (const Case& c : cases) {
+        mb_hash = c.mb;
+        EXPECT_EQ(init_output(HashInit), c.text);
+        EXPECT_EQ(NUM_HASH_ENTRIES, c.entries);
+        EXPECT_EQ(HashUsed(), 0.0f);
+    }
+    struct PawnCase {
+        int kb;
+        const char* text;
+        uint32_t entries;
+        int kb_after;
+    } pawn_cases[] = {
+        {1024, "1024 ko for PAWN HASH (65536 entries)\n", 65536, 1024},
+        {0, "256 ko for PAWN HASH (16384 entries)\n", 16384, 256},
+        {-5, "256 ko for PAWN HASH (16384 entries)\n", 16384, 256},
+        {1, "1 ko for PAWN HASH (64 entries)\n", 64, 1},
+    };
+    for (const PawnCase& c : pawn_cases) {
+        kb_hash_pawn = c.kb;
+        EXPECT_EQ(init_output(HashPawnInit), c.text);
+        EXPECT_EQ(NUM_HASH_PAWN_ENTRIES, c.entries);
+        EXPECT_EQ(kb_hash_pawn, c.kb_after);
+        EXPECT_EQ(HashPawnUsed(), 0.0f);
+    }
+    mb_hash = 4;
+    kb_hash_pawn = 1024;
+}
+
+TEST_F(HashTest, EmptyTableFindsNothing)
+{
+    for (uint64_t key : {0ULL, 1ULL, 0xFFFFFFFFFFFFFFFFULL, 0x123456789ABCDEFULL}) {
+        EXPECT_EQ(HashFind(key), nullptr) << key;
+        EXPECT_EQ(HashPawnFind(key), nullptr) << key;
+    }
+}
+
+TEST_F(HashTest, StoreAndFindKeepsEveryField)
+{
+    const uint64_t key = 0xDEADBEEFCAFEF00DULL;
+    ASSERT_EQ(HashInsert(key, -9997, 0x0C1C, 37, 2), 1);
+    HashEntry* e = HashFind(key);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(uint64_t(e->key), key);
+    EXPECT_EQ(int(e->score), -9997);
+    EXPECT_EQ(int(e->move), 0x0C1C);
+    EXPECT_EQ(int(e->depth), 37);
+    EXPECT_EQ(int(e->type), 2);
+    EXPECT_EQ(int(e->status), 2);
+    EXPECT_EQ(HashFind(twin(key)), nullptr);  // same slot, other key
+
+    ASSERT_EQ(HashPawnInsert(key, -321), 1);
+    HashPawnEntry* p = HashPawnFind(key);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(int(p->score), -321);
+    EXPECT_EQ(HashPawnFind(pawn_twin(key)), nullptr);
+    EXPECT_EQ(HashUsed(), 1.0f / NUM_HASH_ENTRIES);
+}
+
+TEST_F(HashTest, ReplacementRule)
+{
+    struct Case {
+        bool earlier;     // the first entry was demoted by HashClear
+        uint8_t first_depth;
+        uint8_t second_depth;
+        bool same_key;
+        int stored;
+    } cases[] = {
+        {false, 8, 9, false, 1},   // current, shallower: replaced
+        {false, 8, 8, false, 1},   // current, equal depth: replaced
+        {false, 9, 8, false, 0},   // current, deeper: kept
+        {false, 255, 0, false, 0}, // depths compare unsigned
+        {true, 9, 8, false, 1},    // from an earlier search: always replaced
+        {true, 200, 0, false, 1},
+        {false, 9, 8, true, 1},    // same key: always overwritten
+    };
+    uint64_t key = 12345;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "depths " << int(c.first_depth) << "/"
+                                        << int(c.second_depth) << " earlier " << c.earlier
+                                        << " same " << c.same_key);
+        key += 7;
+        const uint64_t second = c.same_key ? key : twin(key);
+        ASSERT_EQ(HashInsert(key, 100, 0x0102, c.first_depth, 1), 1);
+        if (c.earlier) HashClear();
+        EXPECT_EQ(HashInsert(second, -50, 0x0304, c.second_depth, 0), c.stored);
+        HashEntry* e = HashFind(second);
+        if (c.stored) {
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(int(e->score), -50);
+            EXPECT_EQ(int(e->move), 0x0304);
+            EXPECT_EQ(int(e->depth), c.second_depth);
+            EXPECT_EQ(int(e->type), 0);
+            if (!c.same_key) {
+                EXPECT_EQ(HashFind(key), nullptr);
+            }
+        } else {
+            EXPECT_EQ(e, nullptr);
+            ASSERT_NE(HashFind(key), nullptr);
+            EXPECT_EQ(int(HashFind(key)->depth), c.first_depth);
+        }
+        HashReset();
+    }
+}
+
+TEST_F(HashTest, PawnReplacementRule)
+{
+    const uint64_t a = 999, b = pawn_twin(999);
+    ASSERT_EQ(HashPawnInsert(a, 10), 1);
+    EXPECT_EQ(HashPawnInsert(b, 20), 0);  // current entry of another key is kept
+    EXPECT_EQ(int(HashPawnFind(a)->score), 10);
+    EXPECT_EQ(HashPawnInsert(a, 11), 1);  // same key is overwritten
+    EXPECT_EQ(int(HashPawnFind(a)->score), 11);
+    HashPawnClear();
+    EXPECT_EQ(HashPawnInsert(b, 20), 1);  // earlier entry is replaced
+    EXPECT_EQ(HashPawnFind(a), nullptr);
+    EXPECT_EQ(int(HashPawnFind(b)->score), 20);
+    HashPawnReset();
+    EXPECT_EQ(HashPawnInsert(a, 30), 1);  // emptied slot takes anything
+    EXPECT_EQ(int(HashPawnFind(a)->score), 30);
+}
+
+// Status walk: 0 -> 2 on store, 2 -> 1 on Clear, 1 -> 2 on a hit, 2 -> 0 on Reset, and
+// Reset leaves status-1 entries findable.
+TEST_F(HashTest, ClearAndResetTransitions)
+{
+    const uint64_t a = 1001, b = 2002, c = 3003;
+    HashInsert(a, 1, 0xFFFF, 4, 2);
+    HashInsert(b, 2, 0xFFFF, 4, 2);
+    HashPawnInsert(a, 1);
+    HashPawnInsert(b, 2);
+    HashClear();
+    HashPawnClear();
+    EXPECT_EQ(int(HashTable[a % NUM_HASH_ENTRIES].status), 1);
+    EXPECT_EQ(int(HashPawnTable[b % NUM_HASH_PAWN_ENTRIES].status), 1);
+    EXPECT_FLOAT_EQ(HashUsed(), 2.0f / NUM_HASH_ENTRIES);  // kept entries count as used
+
+    ASSERT_NE(HashFind(a), nullptr);  // still hits, and is current again
+    EXPECT_EQ(int(HashTable[a % NUM_HASH_ENTRIES].status), 2);
+    ASSERT_NE(HashPawnFind(a), nullptr);
+    EXPECT_EQ(int(HashPawnTable[a % NUM_HASH_PAWN_ENTRIES].status), 2);
+    HashInsert(c, 3, 0xFFFF, 4, 2);
+    HashPawnInsert(c, 3);
+
+    HashReset();
+    HashPawnReset();
+    EXPECT_EQ(HashFind(a), nullptr);  // current entries are emptied
+    EXPECT_EQ(HashFind(c), nullptr);
+    EXPECT_EQ(HashPawnFind(a), nullptr);
+    EXPECT_EQ(HashPawnFind(c), nullptr);
+    ASSERT_NE(HashFind(b), nullptr);  // kept entry survives
+    EXPECT_EQ(int(HashFind(b)->score), 2);
+    ASSERT_NE(HashPawnFind(b), nullptr);
+    EXPECT_FLOAT_EQ(HashUsed(), 1.0f / NUM_HASH_ENTRIES);
+    EXPECT_FLOAT_EQ(HashPawnUsed(), 1.0f / NUM_HASH_PAWN_ENTRIES);
+}
+
+void expect_no_table()
+{
+    EXPECT_EQ(HashFind(42), nullptr);
+    EXPECT_EQ(HashInsert(42, 1, 0xFFFF, 4, 2), 0);
+    EXPECT_EQ(HashPawnFind(42), nullptr);
+    EXPECT_EQ(HashPawnInsert(42, 1), 0);
+    HashClear();
+    HashReset();
+    HashPawnClear();
+    HashPawnReset();
+    EXPECT_EQ(HashUsed(), 0.0f);
+    EXPECT_EQ(HashPawnUsed(), 0.0f);
+}
+
+TEST_F(HashTest, SizesBeyondTheEntryCounterAreRefusedWithoutACrash)
+{
+    mb_hash = 1 << 20;  // 2^36 entries: more than a 32-bit count can hold
+    EXPECT_EQ(init_output(HashInit),
+              "Could not allocate 1099511627776 bytes for HASH: Cannot allocate memory\n");
+    EXPECT_EQ(HashTable, nullptr);
+    EXPECT_EQ(NUM_HASH_ENTRIES, 0u);
+    kb_hash_pawn = INT_MAX;
+    EXPECT_EQ(init_output(HashPawnInit),
+              "Could not allocate 2199023254528 bytes for PAWN HASH: Cannot allocate memory\n");
+    EXPECT_EQ(HashPawnTable, nullptr);
+    expect_no_table();
+
+    // A later sound size brings the tables back.
+    mb_hash = 1;
+    kb_hash_pawn = 16;
+    EXPECT_EQ(init_output(HashInit), "1024 ko for HASH (65536 entries)\n");
+    EXPECT_EQ(init_output(HashPawnInit), "16 ko for PAWN HASH (1024 entries)\n");
+    EXPECT_EQ(HashInsert(42, 1, 0xFFFF, 4, 2), 1);
+}
+
+TEST_F(HashTest, NoSizeMeansNoTable)
+{
+    mb_hash = 0;
+    EXPECT_EQ(init_output(HashInit), "");
+    EXPECT_EQ(HashTable, nullptr);
+    EXPECT_EQ(HashFind(42), nullptr);
+    EXPECT_EQ(HashInsert(42, 1, 0xFFFF, 4, 2), 0);
+    HashReset();
+    HashClear();
+    EXPECT_EQ(HashUsed(), 0.0f);
+}
+
+// The system refusing the memory: the child limits its address space, then asks for a
+// gigabyte. The address sanitizer reserves far more address space than any such limit.
+#if !defined(__SANITIZE_ADDRESS__)
+[[noreturn]] void init_under_memory_limit()
+{
+    rlimit lim{256u << 20, 256u << 20};
+    setrlimit(RLIMIT_AS, &lim);
+    dup2(2, 1);
+    mb_hash = 1024;
+    HashInit();
+    fflush(stdout);
+    exit(HashTable == nullptr && HashFind(1) == nullptr && HashUsed() == 0.0f ? 0 : 1);
+}
+#endif
+
+TEST(HashAllocation, SystemRefusalIsReportedAndSurvived)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address-space limits do not mix with the address sanitizer";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(init_under_memory_limit(), testing::ExitedWithCode(0),
+                "Could not allocate 1073741824 bytes for HASH: Cannot allocate memory");
+#endif
+}
+
+}  // namespace
