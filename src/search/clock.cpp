@@ -1,0 +1,48 @@
+// The millisecond clock, the time budget of a move under a time control, and the poll
+// that the searches run every `check_nodes` nodes.
+#include <ctime>
+
+#include "search/input.h"
+#include "search/search.h"
+
+unsigned get_ms()
+{
+    // A steady clock: only differences are ever used, and a change of the system time
+    // must neither end a search at once nor let it run on.
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (unsigned)((unsigned long long)ts.tv_sec * 1000u + (unsigned long long)ts.tv_nsec / 1000000u);
+}
+
+double allocate_time(double own, double opp, int mps, double inc)
+{
+    double t;
+    if (mps != 0) {
+        t = own / (mps + 3 - (tply % mps));
+    } else if (own > 60) {
+        // Think less when behind on the clock.
+        double d = opp - own;
+        int divisor = 30;
+        if (d > 0.1 * opp)
+            divisor = 40;
+        else if (d > 0.05 * opp)
+            divisor = 35;
+        t = own / divisor;
+        if (inc != 0 && own - t - inc > 1.0) t += inc;
+    } else {
+        t = (inc != 0 && own - 0.5 - inc > 1.0) ? 0.5 + inc : 0.3;
+    }
+    if (t <= 1.0) t = 0.3;
+    ++tply;
+    return t;
+}
+
+void poll_clock_and_input()
+{
+    rest_nodes += check_nodes;
+    // Elapsed time in unsigned arithmetic stays right across the clock's wrap-around.
+    if (get_ms() - start_time >= max_time || bioskey()) {
+        stop_search = 1;
+        throw SearchAbort{};
+    }
+}

@@ -1,0 +1,116 @@
+// The search: move ordering and exchange evaluation, quiescence, the main alpha-beta
+// search, the root search with its two iteration drivers, the clock and the input poll
+// with the abort, pondering and the forced-mate finder.
+//
+// Scores are centipawns for the side to move; infinity is 10000 and a side mated at
+// ply p scores p - 10000. Depth is in whole plies at the root and in quarter plies
+// (4 = one ply) inside search_nw and quiesce_nw.
+#pragma once
+
+#include "position/position.h"
+
+constexpr int INFINITE_SCORE = 10000;
+constexpr int MATE_THREAT = -9936;   // a score below this is a mate against the side to move
+constexpr int NO_HASH_MOVE = 0xFFFF; // hash move (from << 8 | to) meaning "none"
+constexpr unsigned UNLIMITED_TIME = 1048576;  // ms; serves as "no time limit"
+
+// Search limits (think.cpp).
+extern unsigned max_time;     // ms allowed for this search
+extern unsigned max_depth;    // deepest iteration
+extern int stop_depth;        // iteration to start with / in progress; <= 1 means fresh
+extern unsigned start_time;   // clock at the start of the search
+extern unsigned stop_time;    // start_time + max_time
+extern int found_time;        // ms after start_time when a new root move last took the lead
+extern int analyzing;         // XBoard analysis mode
+extern int emtdf;             // 0 aspiration driver, otherwise MTD(f)
+extern int mtdf_window;       // aspiration half-width / MTD(f) window width
+
+// Pruning switches (search.cpp), all off by default.
+extern int nulling_move;
+extern int razor;
+extern int futility;
+extern int lmr;
+extern int delta;             // delta-pruning margin in quiescence; 0 is off
+extern int inf6men;           // few men on the board: no check extension
+
+// Results (think.cpp).
+extern int last_score;                  // score of the best root move so far
+extern int last_score_before_research;  // score of the previous best line, for the "!" marks
+extern char best_variation[1024];       // the printable principal variation
+extern char restc[32];                  // found_time as hh:mm:ss
+
+// Principal variation, killers and the follow flag (ordering.cpp). `history` and
+// `bf_history` live with the generator (position.h).
+extern Move pv[MAX_PLY][MAX_PLY];
+extern int pv_length[MAX_PLY];
+extern Move killer[MAX_PLY][2];
+extern int follow_pv;
+
+// Statistics counters, zeroed by every fresh search.
+extern int nodes;
+extern int null_stat;
+extern int razor_cut;
+extern int futility_cut;
+extern int lmr_nodes;
+extern int lmr_cut;
+extern int delta_cut;
+extern int killer_cut;
+extern int learn_hit;
+
+// Clock and poll (clock.cpp).
+extern int check_nodes;       // poll interval in nodes
+extern int rest_nodes;        // node count of the next poll
+extern int stop_search;       // 1 after an abort
+extern int tply;              // time allocations made in this game
+
+// Pondering (ponder.cpp).
+extern int pondering;         // 1 to ponder after the engine's move
+extern char anti_move[8];     // the expected reply, coordinate text
+extern int anticipedmove;     // 1 when the opponent played the pondered move
+
+// Thrown by the poll when time is up or input is pending; caught by think, which puts
+// the board back at the root. Nothing else catches it.
+struct SearchAbort {};
+
+// clock.cpp
+unsigned get_ms();
+double allocate_time(double own, double opp, int mps, double inc);
+void poll_clock_and_input();  // the slow half of the poll; throws SearchAbort
+inline void checkup()
+{
+    if ((int)((unsigned)nodes - (unsigned)rest_nodes) > 0) poll_clock_and_input();
+}
+// Counts one node (wrapping rather than overflowing on very long searches).
+inline void count_node() { nodes = (int)((unsigned)nodes + 1u); }
+
+// ordering.cpp
+void sort_pv();
+void sort_killer();
+void sort(int i, int hash_move);
+void update_pv(Move m, int p);
+void update_killers(Move m);
+inline int hash_move_of(Move m) { return ((uint8_t)m.b.from << 8) | (uint8_t)m.b.to; }
+
+// see.cpp
+int see(int sq);
+
+// quiesce.cpp
+int quiesce_nw(int alpha, int beta);
+
+// search.cpp
+int search_nw(int alpha, int beta, int depth, int null_ok);
+
+// root.cpp
+int root_search(int alpha, int beta, int depth);
+
+// think.cpp
+void think(int mode);
+void aspiration_search(int mode, int score);
+int mtdf(int mode, int guess, int depth);
+void print_progress(int mode, int depth, int score);
+
+// ponder.cpp
+int do_ponder(const char* move_text);
+
+// matesearch.cpp
+int mat_search(int depth, int node_type, int defender, int root);

@@ -1,0 +1,199 @@
+// Move ordering (picker, principal-variation and killer bonuses, the triangular line)
+// and the time budget of a move.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "position/position.h"
+#include "search/search.h"
+
+namespace {
+
+Move mv(int from, int to, int bits = 0)
+{
+    Move m{};
+    m.b.from = (int8_t)from;
+    m.b.to = (int8_t)to;
+    m.b.bits = (uint8_t)bits;
+    return m;
+}
+
+int sq(const char* s) { return (s[0] - 'a') + 8 * ('8' - s[1]); }
+
+// A list of moves with given scores at ply 0.
+void set_list(std::initializer_list<std::pair<Move, int>> entries)
+{
+    ply = 0;
+    first_move[0] = 0;
+    int i = 0;
+    for (const auto& [m, score] : entries) {
+        gen_dat[i].m = m;
+        gen_dat[i].score = score;
+        ++i;
+    }
+    first_move[1] = i;
+}
+
+class Ordering : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        memset(pv, 0, sizeof pv);
+        memset(pv_length, 0, sizeof pv_length);
+        memset(killer, 0, sizeof killer);
+        killer_cut = 0;
+        follow_pv = 0;
+    }
+};
+
+TEST_F(Ordering, PickerTakesHighestScoreEarliestOfEqualsAndHashMoveFirst)
+{
+    const Move a = mv(1, 2), b = mv(3, 4), c = mv(5, 6), d = mv(7, 8);
+    struct Case {
+        const char* name;
+        int hash_move;
+        std::initializer_list<std::pair<Move, int>> list;
+        Move expected;
+    };
+    const Case cases[] = {
+        {"highest score", NO_HASH_MOVE, {{a, 5}, {b, 90}, {c, 7}}, b},
+        {"earliest of equals", NO_HASH_MOVE, {{a, 5}, {b, 90}, {c, 90}}, b},
+        {"all below zero keep order", NO_HASH_MOVE, {{a, -5}, {b, -1}, {c, -3}}, a},
+        {"hash move wherever it stands", (5 << 8) | 6, {{a, 5}, {b, 90}, {c, -7}}, c},
+        {"hash move absent: best score", (9 << 8) | 9, {{a, 5}, {b, 90}, {c, 7}}, b},
+        {"0xFFFF is no move", NO_HASH_MOVE, {{d, 1}, {a, 0}}, d},
+    };
+    for (const Case& k : cases) {
+        set_list(k.list);
+        const int n = first_move[1];
+        sort(0, k.hash_move);
+        EXPECT_EQ(gen_dat[0].m.u, k.expected.u) << k.name;
+        EXPECT_EQ(first_move[1], n) << k.name;
+    }
+}
+
+TEST_F(Ordering, PickerSwapsMoveAndScoreAndStartsAtIndex)
+{
+    const Move a = mv(1, 2), b = mv(3, 4), c = mv(5, 6);
+    set_list({{a, 50}, {b, 10}, {c, 30}});
+    sort(1, NO_HASH_MOVE);
+    EXPECT_EQ(gen_dat[0].m.u, a.u);  // index 0 untouched
+    EXPECT_EQ(gen_dat[1].m.u, c.u);
+    EXPECT_EQ(gen_dat[1].score, 30);
+    EXPECT_EQ(gen_dat[2].m.u, b.u);
+    EXPECT_EQ(gen_dat[2].score, 10);
+}
+
+TEST_F(Ordering, HashMoveOfAPromotionSelectsFirstPromotionOfThatPawn)
+{
+    init_board();
+    ply = 0;
+    set_fen("8/P6k/8/8/8/8/8/K7", "w", "-");
+    set_fen_state("-", "0");
+    gen();
+    sort(first_move[0], (sq("a7") << 8) | sq("a8"));
+    EXPECT_EQ(gen_dat[first_move[0]].m.b.promote, KNIGHT);
+}
+
+TEST_F(Ordering, PrincipalVariationBonusesAndFollowFlag)
+{
+    const Move a = mv(1, 2), b = mv(3, 4), c = mv(5, 6);
+    pv[0][0] = b;  // the old line's move at this ply
+    pv[0][2] = a;  // what the same side played two plies later
+    set_list({{a, 1}, {b, 2}, {c, 3}});
+    follow_pv = 1;
+    sort_pv();
+    EXPECT_EQ(follow_pv, 1);
+    EXPECT_EQ(gen_dat[0].score, 3000001);
+    EXPECT_EQ(gen_dat[1].score, 10000002);
+    EXPECT_EQ(gen_dat[2].score, 3);  // the scan stops at the line's move
+
+    pv[0][0] = mv(9, 9);  // not in the list: no longer on the old line
+    set_list({{a, 1}, {b, 2}});
+    follow_pv = 1;
+    sort_pv();
+    EXPECT_EQ(follow_pv, 0);
+    EXPECT_EQ(gen_dat[0].score, 3000001);
+    EXPECT_EQ(gen_dat[1].score, 2);
+}
+
+TEST_F(Ordering, KillerBonusStopsAfterTwoMatchesAndCounts)
+{
+    const Move a = mv(1, 2), b = mv(3, 4), c = mv(5, 6);
+    ply = 0;
+    update_killers(a);
+    update_killers(b);
+    EXPECT_EQ(killer[0][0].u, b.u);
+    EXPECT_EQ(killer[0][1].u, a.u);
+    set_list({{c, 0}, {b, 0}, {a, 0}, {b, 0}});
+    sort_killer();
+    EXPECT_EQ(gen_dat[0].score, 0);
+    EXPECT_EQ(gen_dat[1].score, 150000);
+    EXPECT_EQ(gen_dat[2].score, 150000);
+    EXPECT_EQ(gen_dat[3].score, 0);
+    EXPECT_EQ(killer_cut, 2);
+
+    update_killers(b);  // recorded again: both slots hold it
+    EXPECT_EQ(killer[0][0].u, b.u);
+    EXPECT_EQ(killer[0][1].u, b.u);
+}
+
+TEST_F(Ordering, UpdatePvPrependsMoveToChildLine)
+{
+    const Move a = mv(1, 2), b = mv(3, 4), c = mv(5, 6);
+    pv[3][3] = b;
+    pv[3][4] = c;
+    pv_length[3] = 5;
+    update_pv(a, 2);
+    EXPECT_EQ(pv_length[2], 5);
+    EXPECT_EQ(pv[2][2].u, a.u);
+    EXPECT_EQ(pv[2][3].u, b.u);
+    EXPECT_EQ(pv[2][4].u, c.u);
+
+    pv_length[MAX_PLY - 1] = MAX_PLY - 1;  // the deepest row has no child row
+    update_pv(a, MAX_PLY - 1);
+    EXPECT_EQ(pv_length[MAX_PLY - 1], MAX_PLY);
+}
+
+TEST(TimeBudget, AllocateTimeExamples)
+{
+    struct Case {
+        double own, opp;
+        int mps;
+        double inc;
+        int tply_before;
+        double expected;
+    };
+    const Case cases[] = {
+        {300, 300, 40, 0, 0, 300.0 / 43},  // 40 moves in the control, first move
+        {300, 300, 40, 0, 39, 75},         // last move before the control
+        {120, 120, 0, 0, 0, 4},            // sudden death, even clocks: /30
+        {100, 120, 0, 0, 0, 2.5},          // more than 10 % behind: /40
+        {108, 120, 0, 0, 0, 108.0 / 35},   // exactly 10 % behind: /35
+        {114, 120, 0, 0, 0, 114.0 / 30},   // exactly 5 % behind: /30
+        {110, 120, 0, 0, 0, 110.0 / 35},   // between 5 % and 10 % behind
+        {120, 120, 0, 2, 0, 6},            // increment added
+        {50, 50, 0, 2, 0, 2.5},            // little time, increment
+        {50, 50, 0, 0, 0, 0.3},            // little time, no increment
+        {61, 61, 0, 0, 0, 61.0 / 30},
+        {20, 50, 40, 0, 0, 0.3},           // at most one second becomes 0.3
+    };
+    for (const Case& k : cases) {
+        tply = k.tply_before;
+        EXPECT_NEAR(allocate_time(k.own, k.opp, k.mps, k.inc), k.expected, 1e-9)
+            << k.own << " " << k.opp << " " << k.mps << " " << k.inc;
+        EXPECT_EQ(tply, k.tply_before + 1);
+    }
+}
+
+TEST(Clock, MillisecondsAdvance)
+{
+    const unsigned a = get_ms();
+    timespec ts{0, 20 * 1000000};
+    nanosleep(&ts, nullptr);
+    const unsigned b = get_ms();
+    EXPECT_GE(b - a, 20u);
+    EXPECT_LT(b - a, 5000u);
+}
+
+}  // namespace
