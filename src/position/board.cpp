@@ -151,13 +151,14 @@ bool position_is_ok()
     if (kings[LIGHT] != 1 || kings[DARK] != 1) return false;
     if (xside != (side ^ 1) || castle < 0 || castle > 15) return false;
     if (ep != -1 && (ep < 0 || ep > 63)) return false;
-    // Every null move on the line leaves its own entry in the key until taken back.
+    // Every null move on the line leaves its own entry in the key until taken back, and
+    // passes the move without the side-to-move entry.
     int nulls = 0;
     for (int i = 0; i < hply; ++i)
         if (hist_dat[i].m.b.bits & MF_NULL) nulls ^= 1;
     uint64_t saved = hashcode;
     ComputeHashCode();
-    bool same = (saved ^ (nulls ? hash_code[322] : 0)) == hashcode;
+    bool same = (saved ^ (nulls ? hash_code[322] ^ hash_code[15] : 0)) == hashcode;
     hashcode = saved;
     return same;
 }
