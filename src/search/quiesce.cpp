@@ -1,0 +1,101 @@
+// Quiescence search: stand on the static evaluation, then resolve captures and
+// promotions with a principal-variation window, a transposition probe and store, and
+// optional delta pruning.
+#include "eval/eval.h"
+#include "search/hash.h"
+#include "search/search.h"
+
+namespace {
+
+void store(int score, int alpha, int beta, int hm)
+{
+    if (!hashing) return;
+    const uint8_t type = score >= beta ? 1 : score > alpha ? 2 : 0;
+    HashInsert(hashcode, (int16_t)score, (uint16_t)hm, 0, type);
+}
+
+// Delta pruning: true when even the material this capture can win leaves the side to
+// move below alpha.
+bool delta_prunes(Move m, int e, int alpha)
+{
+    if (m.b.bits & MF_PROMOTE) return e + 875 < alpha;
+    return e + delta + see(m.b.to) < alpha;
+}
+
+}  // namespace
+
+int quiesce_nw(int alpha, int beta)
+{
+    count_node();
+    pv_length[ply] = ply;
+    checkup();
+
+    // Transposition table: only entries of other quiescence nodes (depth 0) are used.
+    int hm = NO_HASH_MOVE;
+    if (hashing) {
+        if (const HashEntry* h = HashFind(hashcode); h && h->depth == 0) {
+            ++hash_hit;
+            const int s = h->score;
+            if (h->type == 1) {
+                if (s >= beta) return s;
+            } else if (h->type == 0) {
+                if (s <= alpha) return s;
+            } else if (h->type == 2) {
+                return s < beta ? s : beta;
+            }
+            hm = h->move;
+        }
+    }
+
+    const int e = eval();
+    if (ply > 62 || hply > HIST_LIMIT) return e;
+
+    // Standing pat.
+    if (e >= beta) {
+        store(e, alpha, beta, hm);
+        return e;
+    }
+    int best = alpha > e ? alpha : e;
+
+    gen_caps();
+    if (follow_pv) sort_pv();
+    sort_killer();
+    const int first = first_move[ply];
+    if (first == first_move[ply + 1]) {
+        store(best, alpha, beta, hm);
+        return best;
+    }
+
+    const bool pruning = delta != 0 && CurrentStage != 3;
+    const int node_ply = ply;
+    int u = beta;
+    for (int i = first; i < first_move[ply + 1]; ++i) {
+        sort(i, hm);
+        const Move m = gen_dat[i].m;
+        if (pruning && delta_prunes(m, e, alpha)) {
+            ++delta_cut;
+            count_node();
+            continue;
+        }
+        if (!makemove(m)) continue;
+        int v = -quiesce_nw(-u, -best);
+        if (best < v && v < beta) {
+            hm = hash_move_of(m);
+            update_pv(m, node_ply);
+            if (i != first) {
+                const int r = -quiesce_nw(-beta, -v);
+                if (r > v) v = r;
+            }
+        }
+        takeback();
+        if (v > best) best = v;
+        if (best >= beta) {
+            hm = hash_move_of(m);
+            update_killers(m);
+            break;
+        }
+        u = best + 1;
+    }
+    store(best, alpha, beta, hm);
+    return best;
+}

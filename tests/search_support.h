@@ -1,0 +1,120 @@
+// Shared set-up of the search tests: an engine ready to search, positions from FEN text,
+// the search limits of a plain fixed-depth search, and standard output captured.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "eval/eval.h"
+#include "learn/learn.h"
+#include "position/position.h"
+#include "search/hash.h"
+#include "search/input.h"
+#include "search/search.h"
+
+namespace search_support {
+
+// The searches poll standard input. Give them a pipe that stays empty and open, so that
+// nothing ever counts as pending, whatever the test runner's own standard input is.
+inline void quiet_stdin()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    int p[2];
+    if (pipe(p) == 0) dup2(p[0], 0);
+}
+
+inline void engine_once()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    quiet_stdin();
+    init_board();
+    init_hash();
+    init_null_move();
+    hashing = 1;
+    mb_hash = 4;
+    kb_hash_pawn = 256;
+    HashInit();
+    HashPawnInit();
+}
+
+// Sets up a full FEN (board, side, castling, en passant, half-move counter).
+inline void set_position(const std::string& fen)
+{
+    std::istringstream in(fen);
+    std::string board, side_text = "w", castling = "-", ep_text = "-", fifty_text = "0";
+    in >> board >> side_text >> castling >> ep_text >> fifty_text;
+    set_fen(board.c_str(), side_text.c_str(), castling.c_str());
+    set_fen_state(ep_text.c_str(), fifty_text.c_str());
+    ComputeHashCode();
+    ply = 0;
+    gen();
+}
+
+// Every switch at its default, tables emptied: two runs of the same search count the
+// same nodes.
+inline void reset_search()
+{
+    engine_once();
+    nulling_move = razor = futility = lmr = delta = 0;
+    emtdf = 0;
+    mtdf_window = 100;
+    check_nodes = 10000;
+    analyzing = 0;
+    anticipedmove = 0;
+    learning = 0;
+    max_time = UNLIMITED_TIME;
+    stop_depth = 1;
+    last_score = 0;
+    cnt_nm = 0;
+    HashInit();
+    HashPawnInit();
+}
+
+inline void search_to(unsigned depth, int mode = 0)
+{
+    max_depth = depth;
+    stop_depth = 1;
+    think(mode);
+}
+
+inline Move move_of(const char* text)
+{
+    const int i = parse_move(text);
+    return i >= 0 ? gen_dat[i].m : Move{};
+}
+
+inline std::string text_of(Move m) { return m.u ? move_str(m) : "(none)"; }
+
+// Runs f with standard output going to a file, and returns what it wrote.
+template <class F>
+std::string capture_stdout(F f)
+{
+    fflush(stdout);
+    char path[] = "/tmp/ovra_out_XXXXXX";
+    const int fd = mkstemp(path);
+    const int saved = dup(1);
+    dup2(fd, 1);
+    f();
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::string text;
+    lseek(fd, 0, SEEK_SET);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, (size_t)n);
+    close(fd);
+    unlink(path);
+    return text;
+}
+
+}  // namespace search_support
