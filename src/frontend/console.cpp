@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "book/book.h"
 #include "frontend/frontend.h"
+#include "learn/learn.h"
 #include "position/position.h"
 #include "search/input.h"
+#include "search/search.h"
 
 namespace {
 
@@ -19,6 +22,81 @@ bool cmd_ml()
 bool cmd_bye()
 {
     printf("Enjoy your life!\n");
+    if (learning) close_learn();
+    return false;
+}
+
+// Reads the argument of a command; reports a missing or malformed one.
+bool read_number(const char* command, int* v)
+{
+    if (input_read_int(v) == 1) return true;
+    printf("Error (%s needs a number)\n", command);
+    return false;
+}
+
+bool read_text(const char* command, char* buf, int size)
+{
+    if (input_read_word(buf, size)) return true;
+    printf("Error (%s needs a file name)\n", command);
+    return false;
+}
+
+bool cmd_mat()
+{
+    int x;
+    if (!read_number("mat", &x)) return true;
+    if (x < 1 || x > 30) {
+        printf("Error (mat needs a number of moves from 1 to 30)\n");
+        return true;
+    }
+    nodes = 0;
+    memset(pv, 0, sizeof pv);
+    printf("Searching %d half ply\n", 2 * x);
+    fflush(stdout);
+    start_time = get_ms();
+    int found = mat_search(2 * x, 1, side ^ 1, 1);
+    printf(found ? "Found (%d nodes examined,time=%d sec)\n" : "Not Found :-( (%d nodes examined,time=%d sec)\n",
+           nodes, (int)((get_ms() - start_time) / 1000));
+    return true;
+}
+
+bool cmd_create_learn_file()
+{
+    int n;
+    if (!read_number("create_learn_file", &n)) return true;
+    if (n < 1) {
+        printf("Error (create_learn_file needs a positive number of entries)\n");
+        return true;
+    }
+    create_learn_file(n);
+    return true;
+}
+
+bool cmd_clear_learn_file()
+{
+    clear_learn_file();
+    return true;
+}
+
+bool cmd_test()
+{
+    char path[256];
+    int n_sec, nb_pos;
+    if (read_text("test", path, sizeof path) && read_number("test", &n_sec) && read_number("test", &nb_pos))
+        test(path, n_sec, nb_pos);
+    return true;
+}
+
+bool cmd_makebook()
+{
+    char path[256];
+    if (read_text("makebook", path, sizeof path)) makebook(path);
+    return true;
+}
+
+bool cmd_testsee()
+{
+    testsee();
     return false;
 }
 
@@ -65,11 +143,27 @@ struct Command {
 
 // In the order the words are tested.
 const Command commands[] = {
+    {"on", cmd_on},
+    {"off", cmd_off},
+    {"st", cmd_st},
+    {"mat", cmd_mat},
+    {"create_learn_file", cmd_create_learn_file},
+    {"clear_learn_file", cmd_clear_learn_file},
+    {"stat", cmd_stat},
     {"ml", cmd_ml},
     {"fen", cmd_fen},
+    {"info", cmd_info},
+    {"sd", cmd_sd},
+    {"test", cmd_test},
+    {"makebook", cmd_makebook},
+    {"hard", cmd_hard},
+    {"easy", cmd_easy},
+    {"book", cmd_book},
     {"undo", cmd_undo},
+    {"new", cmd_new},
     {"d", cmd_d},
     {"bye", cmd_bye},
+    {"testsee", cmd_testsee},
     {"uci", cmd_uci},
     {"help", cmd_help},
 };
@@ -86,6 +180,10 @@ void console_loop()
 {
     char word[256];
     for (;;) {
+        if (side == computer_side) {
+            engine_move();
+            continue;
+        }
         printf("%d>ovra# ", hply);
         fflush(stdout);
         if (!input_read_word(word, sizeof word)) {

@@ -27,6 +27,24 @@ void print_settings();
 void console_loop();
 void print_move_list();
 
+// engine_play.cpp
+void engine_move();
+bool cmd_on();
+bool cmd_off();
+bool cmd_st();
+bool cmd_sd();
+bool cmd_hard();
+bool cmd_easy();
+bool cmd_book();
+bool cmd_new();
+bool cmd_info();
+bool cmd_stat();
+
+// epd.cpp
+char* Time_clean(int ms);
+void test(const char* path, int n_sec, int nb_pos);
+void testsee();
+
 // game_commands.cpp
 void print_result();
 // Plays a move text given by the user at ply 0: 1 when made, 0 when illegal or

@@ -3,41 +3,94 @@
 #include <cstdio>
 #include <cstring>
 
+#include "book/book.h"
+#include "egbb/egbb.h"
 #include "frontend/frontend.h"
+#include "learn/learn.h"
 #include "position/position.h"
+#include "search/hash.h"
+#include "search/search.h"
 
 int resign_value = -1000;
 int enable_book = 1;
 int last_values[3];
 
-void init()
+namespace {
+
+// The reset shared by init and new_game: the start position and the game's records.
+void reset_game()
 {
     init_board();
     book_ply = 0;
+    last_score = 0;
+    memset(last_values, 0, sizeof last_values);
     opening_history[0] = 0;
+    last_move[0] = 0;
+}
+
+// Values that would make the engine misbehave are brought back into range, with a word.
+void check_settings()
+{
+    if (mtdf_window < 1) {
+        printf("ABWINDOW=%d is too small; using 1\n", mtdf_window);
+        mtdf_window = 1;
+    }
+    if (check_nodes < 1) {
+        printf("CHECKNODES=%d is too small; using 1\n", check_nodes);
+        check_nodes = 1;
+    }
+}
+
+}  // namespace
+
+void init()
+{
+    reset_game();
+    analyzing = 0;
     gen();
+    king_position[LIGHT] = 60;
+    king_position[DARK] = 4;
     opening_phase = 1;
+    init_book();
+    if (!load_settings("ovra.rc")) printf("Could not load initialization file!\n");
+    check_settings();
     init_hash();
     ComputeHashCode();
+    if (mb_hash >= 1) {
+        HashInit();
+        HashPawnInit();
+    }
     init_null_move();
+    if (learning) init_learn();
 }
 
 void new_game()
 {
-    init_board();
-    book_ply = 0;
-    opening_history[0] = 0;
+    reset_game();
+    learn_hit = 0;
     gen();
+    king_position[LIGHT] = 60;
+    king_position[DARK] = 4;
     opening_phase = 1;
     printf("\n New Game \n");
 }
 
 void on_new_position()
 {
+    if (hashing) HashReset();
 }
 
 void startup()
 {
     init();
+    print_settings();
+    hashing = mb_hash > 0;
+    if (egbb) {
+        printf("Endgame bitbases are not part of this build; EGBB is ignored\n");
+        egbb = 0;
+        fflush(stdout);
+    }
     computer_side = EMPTY;
+    max_time = UNLIMITED_TIME;
+    max_depth = 40;
 }
