@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Start-up: the banner, the book, the hash tables, the settings line, in order; the
+settings file's stop-at-first-mismatch rule; the missing-book exit."""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from ovra import Engine, Failures, in_order, session, workdir  # noqa: E402
+
+build = sys.argv[1] if len(sys.argv) > 1 else "."
+t = Failures()
+
+DEFAULT_LINE = ("hash=4MB, hashpawn=1024KB, check_nodes=10000n, null move=false, mtdf=false, alpha/beta "
+                "window=100cp, fut=false, razor=false, delta=false, delta margin=0cp, Late Move Reduction=false, "
+                "egbb=false, egbb_5men=false, learing=false, resign=-1000, book=true\n\n")
+
+out, status = session(build, "bye\n")
+t.check(in_order(out, ["version 3.9#, 10/08/2011\n", "displays a list of commands.\n\n",
+                       "Chargement du rebel book: tourbook.bin mainbook.bin...\n",
+                       "Could not load initialization file!\n",
+                       "4096 ko for HASH (262144 entries)\n", "1024 ko for PAWN HASH (65536 entries)\n",
+                       DEFAULT_LINE + "0>ovra# "]), "start-up order with the defaults", out)
+t.check(status == 0, "bye exits 0")
+
+# The third key misspelt: HASH and HPAWN are taken, the rest keep their values.
+rc = "HASH=8\nHPAWN=512\nCHECKNODE=5000\nNULLMOVE=1\n"
+out, _ = session(build, "bye\n", cwd=workdir(build, rc))
+t.check("8192 ko for HASH (524288 entries)\n512 ko for PAWN HASH (32768 entries)\n" in out, "HASH and HPAWN taken",
+        out)
+t.check("hash=8MB, hashpawn=512KB, check_nodes=10000n, null move=false," in out, "the rest keep their values", out)
+t.check("Could not load initialization file!" not in out, "the file was read", out)
+
+rc = ("HASH=4\nHPAWN=1024\nCHECKNODES=10000\nNULLMOVE=0\nMTDF=0\nABWINDOW=100\nFUTILITY=0\nRAZOR=0\nDELTA=150\n"
+      "LMR=0\nEGBB=0\nEGBBCACHE=1\nEGBBPATH=./\n5MEN=0\nLEARN=0\nRESIGN_VALUE=-700\nBOOK=0\n")
+out, _ = session(build, "bye\n", cwd=workdir(build, rc))
+t.check("delta=true, delta margin=150cp," in out and "resign=-700, book=false\n" in out, "DELTA=150 and the rest",
+        out)
+
+# HASH=0: no tables at all, and the engine still plays.
+out, _ = session(build, "sd 2\nbook\non\n", cwd=workdir(build, "HASH=0\n"))
+t.check("ko for HASH" not in out and "Computer's move: " in out, "HASH=0 plays without tables", out)
+
+# A missing key file ends the program with status 1.
+d = workdir(build)
+os.remove(os.path.join(d, "random1.bin"))
+out, status = session(build, "bye\n", cwd=d)
+t.check(status == 1 and out.endswith("Missing obliged file(s) RANDOM1.BIN and/or RANDOM2.BIN"),
+        "missing random1.bin", out)
+
+# "new" reads the settings again.
+d = workdir(build)
+e = Engine(build, cwd=d)
+e.read_until("0>ovra# ")
+with open(os.path.join(d, "ovra.rc"), "w") as f:
+    f.write("HASH=1\nHPAWN=64\n")
+e.send("new")
+got = e.read_until("0>ovra# ")
+t.check("1024 ko for HASH (65536 entries)\n64 ko for PAWN HASH (4096 entries)\n" in got, "new re-reads ovra.rc", got)
+e.send("bye")
+t.check(e.close() == 0, "exit after new")
+
+t.finish()
