@@ -197,3 +197,53 @@ TEST(Clock, MillisecondsAdvance)
 }
 
 }  // namespace
+
+namespace {
+
+int see_on(const char* board, const char* side_text, const char* target)
+{
+    init_board();
+    ply = 0;
+    set_fen(board, side_text, "-");
+    set_fen_state("-", "0");
+    gen();
+    return see(sq(target));
+}
+
+TEST(StaticExchange, ExamplesOfTheExchangeOnOneSquare)
+{
+    struct Case {
+        const char* board;
+        const char* side;
+        const char* target;
+        int value;
+    };
+    const Case cases[] = {
+        // Pawn defended by a pawn, attacked by a queen and a pawn: the pawn takes first.
+        {"6k1/8/4p3/3p4/4P3/8/8/3Q2K1", "w", "d5", 100},
+        // The queen alone would lose itself: declining is worth 0, never less.
+        {"6k1/8/4p3/3p4/8/8/8/3Q2K1", "w", "d5", 0},
+        // Undefended rook taken by a bishop.
+        {"6k1/8/8/3r4/8/5B2/8/6K1", "w", "d5", 500},
+        // Nothing attacks the square.
+        {"6k1/8/8/3r4/8/8/8/6K1", "w", "d5", 0},
+        // The only capturer is pinned to its king: no legal capture.
+        {"6k1/8/8/b2p4/8/2N5/8/4K3", "w", "d5", 0},
+        // The console's exchange example: N, B, R and then Q line up against N, B, Q on e5.
+        {"1k1r3q/1ppn3p/p4b2/4p3/8/P2N2B1/1PP1R2P/2K1Q3", "w", "e5", 100},
+        // The same exchange seen from the other side with dark to move: nothing to take.
+        {"1k1r3q/1ppn3p/p4b2/4p3/8/P2N2B1/1PP1R2P/2K1Q3", "b", "e5", 0},
+    };
+    for (const Case& k : cases) EXPECT_EQ(see_on(k.board, k.side, k.target), k.value) << k.board;
+}
+
+TEST(StaticExchange, CheaperCapturerReplacesTheFirstAndScoresHistory)
+{
+    // Queen first in the list, then the pawn: the pawn replaces the queen.
+    memset(history, 0, sizeof history);
+    EXPECT_EQ(see_on("Q7/7k/4p3/3p4/2P5/8/8/6K1", "w", "d5"), 100);
+    EXPECT_EQ(history[sq("c4")][sq("d5")], 1);
+    EXPECT_EQ(history[sq("a8")][sq("d5")], 0);
+}
+
+}  // namespace

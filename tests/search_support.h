@@ -19,15 +19,31 @@
 
 namespace search_support {
 
-// The searches poll standard input. Give them a pipe that stays empty and open, so that
-// nothing ever counts as pending, whatever the test runner's own standard input is.
+// The searches poll standard input. Give them a pipe that stays open and empty unless a
+// test writes into it, so that the test runner's own standard input never matters.
+inline int& stdin_writer()
+{
+    static int fd = -1;
+    return fd;
+}
+
 inline void quiet_stdin()
 {
     static bool done = false;
     if (done) return;
     done = true;
     int p[2];
-    if (pipe(p) == 0) dup2(p[0], 0);
+    if (pipe(p) == 0) {
+        dup2(p[0], 0);
+        close(p[0]);
+        stdin_writer() = p[1];
+    }
+}
+
+// Puts text on the engine's standard input, as a user or a GUI would.
+inline void type_input(const char* text)
+{
+    ASSERT_EQ(write(stdin_writer(), text, strlen(text)), (ssize_t)strlen(text));
 }
 
 inline void engine_once()
