@@ -338,6 +338,38 @@ TEST_F(Search, PendingInputStopsTheSearchAndStaysForTheFrontEnd)
     EXPECT_STREQ(word, "quit");
 }
 
+TEST_F(Search, RootWithoutLegalMovesEndsEveryIteration)
+{
+    struct Case {
+        const char* fen;
+        int score;
+    };
+    const Case cases[] = {
+        {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", -10000},  // checkmated at the root
+        {"7k/5K2/6Q1/8/8/8/8/8 b - - 0 1", 0},          // stalemated, endgame contempt
+    };
+    for (const Case& k : cases) {
+        reset_search();
+        set_position(k.fen);
+        last_score = 30;
+        const auto lines = progress_scores(capture_stdout([] { search_to(3, 1); }));
+        EXPECT_EQ(stop_depth, 4) << k.fen;
+        EXPECT_EQ(pv[0][0].u, 0u) << k.fen;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), std::make_pair(3, k.score)) << k.fen;
+    }
+}
+
+TEST_F(Search, RootFoundInTableFromAnEarlierSearchStillGetsAMove)
+{
+    set_position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    // A deep exact entry for this very position, kept from an earlier search.
+    HashInsert(hashcode, 15, NO_HASH_MOVE, 200, 2);
+    HashClear();
+    search_to(3);
+    EXPECT_TRUE(is_legal_root_move(pv[0][0])) << text_of(pv[0][0]);
+}
+
 TEST_F(Search, SameSearchAfterResetCountsSameNodes)
 {
     const char* fens[] = {

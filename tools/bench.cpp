@@ -4,7 +4,7 @@
 // off). The total node count of a run is the search's signature: it is the same run
 // after run, and changes only when the search's behaviour does.
 //
-//   bench [depth]          depth in plies, default 7
+//   bench [depth]          depth in plies, default 6
 //
 // Output: a line per position and run ("<n> <nodes> nodes <ms> ms  <fen>"), then
 //   bench-pruning <nodes> nodes <nps> nps
@@ -124,7 +124,7 @@ long long nps(const Totals& t) { return t.ms ? t.nodes * 1000 / t.ms : t.nodes *
 
 int main(int argc, char** argv)
 {
-    const unsigned depth = argc > 1 ? (unsigned)atoi(argv[1]) : 7;
+    const unsigned depth = argc > 1 ? (unsigned)atoi(argv[1]) : 6;
     // Only the clock may end these searches: standard input is not looked at.
     const int null_in = open("/dev/null", O_RDONLY);
     if (null_in >= 0) dup2(null_in, 0);
