@@ -106,6 +106,47 @@ protected:
 
 using Moves = std::vector<std::string>;
 
+TEST(BookCompiler, RefusesWhatABookCannotHold)
+{
+    const struct {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"e4 e5 Ke3", "line 1: 'Ke3': illegal move"},
+        {"e4 e5\nd4 Nf9", "line 2: 'Nf9': not a move"},
+        {"d4 d5 Nf3 Nf6 Nd2", "line 1: 'Nd2': ambiguous move"},
+        {"e4 d5 exd5 c6 dxc6 Nf6 cxb7 Nc6 bxa8=Q", "line 1: 'bxa8=Q': a promotion cannot be stored in the book"},
+        {"e4 d5 exd5 c6 dxc6 Nf6 cxb7 Nc6 b7a8q", "line 1: 'b7a8q': a promotion cannot be stored in the book"},
+        {"e4 e5\nNf3 Nf6 Ng1 Ng8 e4", "line 2: move 4 comes back to an earlier position of the line"},
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned char> image;
+        BookStats stats;
+        std::string error;
+        EXPECT_FALSE(book_compile(c.source, image, stats, error)) << c.source;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(BookCompiler, NotationsCompileAlike)
+{
+    const std::vector<unsigned char> san = compile("e4 e5 Nf3 Nc6 Bc4 Bc5 O-O Nf6\nd4 d5\n");
+    EXPECT_EQ(compile("# comment\n1.e4 e5 2.Nf3 Nc6+ 3. Bc4 Bc5 4.O-O Nf6 ; note\n\n1. d4 d5 *\n"), san);
+    EXPECT_EQ(compile("e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 e1g1 g8f6\nd2d4 d7d5\n"), san);
+    // Merged lines: the shared beginning is stored once.
+    std::vector<unsigned char> image;
+    BookStats stats;
+    std::string error;
+    ASSERT_TRUE(book_compile("e4 e5 Nf3\ne4 e5 Bc4\ne4 c5\ne4 e5 Nf3\n", image, stats, error));
+    EXPECT_EQ(stats.lines, 4);
+    EXPECT_EQ(stats.leaves, 3);
+    EXPECT_EQ(stats.records, 5);
+    // e4 (non-leaf, last), e5 (non-leaf), Nf3 (leaf), Bc4 (leaf, last), c5 (leaf, last), end.
+    const std::vector<unsigned char> expect = {12 | 0x40, 28 | 0x40, 52, 36 | 0x40, 6 | 0x80, 21 | 0x40,
+                                               5 | 0xC0, 26 | 0x40, 50 | 0xC0, 34 | 0x40, 0xFF, 0xFF};
+    EXPECT_EQ(image, expect);
+}
+
 TEST_F(BookTest, KeyFilesGiveTheFixedKeysOfTheInitialPosition)
 {
     books("e4", "d4");
