@@ -122,6 +122,7 @@ TEST(Perft, TreesKeepKeysAndUndoExact)
 TEST(Generation, StartPositionOrderAndScores)
 {
     init_board();
+    ComputeHashCode();
     memset(history, 0, sizeof history);
     memset(bf_history, 0, sizeof bf_history);
     gen();

@@ -29,11 +29,12 @@ char* move_str(Move m)
 {
     static char str[8];
     int from = m.b.from & 63, to = m.b.to & 63;
-    if (m.b.bits & MF_PROMOTE)
-        snprintf(str, sizeof str, "%c%d%c%d%c", 'a' + COL(from), 8 - ROW(from), 'a' + COL(to), 8 - ROW(to),
-                 promotion_letter(m.b.promote));
-    else
-        snprintf(str, sizeof str, "%c%d%c%d", 'a' + COL(from), 8 - ROW(from), 'a' + COL(to), 8 - ROW(to));
+    str[0] = (char)('a' + COL(from));
+    str[1] = (char)('8' - ROW(from));
+    str[2] = (char)('a' + COL(to));
+    str[3] = (char)('8' - ROW(to));
+    str[4] = (m.b.bits & MF_PROMOTE) ? promotion_letter(m.b.promote) : 0;
+    str[5] = 0;
     return str;
 }
 

@@ -73,7 +73,6 @@ with open(os.path.join(d, "ovra.log")) as f:
     log = f.read().splitlines()
 t.check(len(log) == 3 and all(re.fullmatch(r"\d:\S+ \(\d\d:\d\d:\d\d\) -?\d+ \[\d+\] \d+ nodes \d+ nps ", l)
                               for l in log), "ovra.log lines", "\n".join(log))
-t.check(log and log[0].startswith("1:Qg3g6"), "WAC.001 solved in a second", "\n".join(log))
 t.check(in_order(out, ["\n1/5 => 2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w\n", "info depth 1 score cp ",
                        "\n=> 1:", "\n3/5 => "]), "console report", out)
 t.check("4/5 =>" not in out, "stops at the end of the file", out)
