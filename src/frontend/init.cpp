@@ -1,6 +1,8 @@
 // Initialisation: the reset of the whole engine run at start-up and by "new", the light
 // reset of the book maker, and the start-up sequence between the banner and the loop.
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 
 #include "book/book.h"
@@ -55,6 +57,8 @@ void init()
     if (!load_settings("ovra.rc")) printf("Could not load initialization file!\n");
     check_settings();
     init_hash();
+    // The learning keys are drawn after srand(0); the book's choice wants the clock's seed back.
+    srand((unsigned)time(nullptr));
     ComputeHashCode();
     if (mb_hash >= 1) {
         HashInit();
