@@ -142,8 +142,20 @@ void create_learn_file(int n)
     printf("Done!\n");
 }
 
+// Records of the file on disk, for a clear that runs while the file is not open.
+static int records_on_disk()
+{
+    FILE* f = fopen(kLearnFile, "rb");
+    if (!f) return 0;
+    long length = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : 0;
+    fclose(f);
+    return length > 0 ? (int)(length / kRecordSize) : 0;
+}
+
 void clear_learn_file()
 {
+    // Without an open file the size in memory says nothing: keep the size of the file itself.
+    if (!learn_file) learn_size = records_on_disk();
     close_file();
     printf("Cleaning Learn File for %d entries...", learn_size);
     fflush(stdout);

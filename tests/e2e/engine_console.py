@@ -84,6 +84,29 @@ out, status = session(build, "testsee\nd\n")
 t.check(out.endswith("FEN 1k1r3q/1ppn3p/p4b2/4p3/8/P2N2B1/1PP1R2P/2K1Q3 w  -\n100") and status == 0, "testsee",
         out[-300:])
 
+# makebook: a file of lines in algebraic notation becomes coordinate text in ovrapers.opn.
+d = workdir(build)
+with open(os.path.join(d, "lines.txt"), "w") as f:
+    f.write("e4 e5 Nf3 Nc6 \nd4 Zz9 d5 \nc4 e5 \n")
+out, _ = session(build, "makebook lines.txt\nmakebook nothing.txt\n", cwd=d)
+with open(os.path.join(d, "ovrapers.opn")) as f:
+    t.check(f.read() == "e2e4e7e5g1f3b8c6\nd2d4\nc2c4e7e5\n", "ovrapers.opn lines")
+t.check(in_order(out, ["e4 => e2e4\n", "Nc6 => b8c6\n", "\n New Game \n", "\nStats: 3 variations, 1 variations killees\n",
+                       "File nothing.txt not found !!\n"]), "makebook console output", out)
+
+# The learning file: created, cleared, opened at start-up when LEARN is on.
+d = workdir(build)
+out, _ = session(build, "create_learn_file 100\nclear_learn_file\n", cwd=d)
+t.check(in_order(out, ["Creating Learn File for 100 entries...", "Done!\n", "Cleaning Learn File for ",
+                       "Done!\n"]), "learn file commands", out)
+t.check(os.path.getsize(os.path.join(d, "ovra.lrn")) == 1200, "100 records of 12 bytes")
+with open(os.path.join(d, "ovra.rc"), "w") as f:
+    f.write("HASH=4\nHPAWN=1024\nCHECKNODES=10000\nNULLMOVE=0\nMTDF=0\nABWINDOW=100\nFUTILITY=0\nRAZOR=0\n"
+            "DELTA=0\nLMR=0\nEGBB=0\nEGBBCACHE=1\nEGBBPATH=./\n5MEN=0\nLEARN=1\n")
+out, status = session(build, "bye\n", cwd=d)
+t.check("Learn file => ovra.lrn open (100 entries)\n" in out and "learing=true" in out and status == 0,
+        "learning file opened at start-up", out)
+
 # The commands that set the budget and switches.
 out, _ = session(build, "hard\neasy\nbook\nbook\nst x\n")
 t.check(in_order(out, ["ponder=true\n", "ponder=false\n", "book=false\n", "book=true\n"]), "switch replies", out)
