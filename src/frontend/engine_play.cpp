@@ -23,15 +23,6 @@ bool read_argument(const char* command, int* v)
     return false;
 }
 
-void append_opening(const char* text)
-{
-    size_t n = strlen(opening_history);
-    if (n + 4 < sizeof opening_history) {
-        memcpy(opening_history + n, text, 4);
-        opening_history[n + 4] = 0;
-    }
-}
-
 float ratio(int count, int of) { return of ? (float)count / (float)of : 0.0f; }
 
 // The book's move, when it has one; false when the opening phase is over.

@@ -47,6 +47,9 @@ void testsee();
 
 // game_commands.cpp
 void print_result();
+// Adds the first four characters of a move text to `opening_history` while it has room
+// (twenty half-moves); later moves of a long opening phase are not recorded.
+void append_opening(const char* text);
 // Plays a move text given by the user at ply 0: 1 when made, 0 when illegal or
 // unmatched, -2 when the text is not a move, -3 when the game record is full.
 int enter_move(const char* text);

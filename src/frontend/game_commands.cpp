@@ -26,6 +26,8 @@ bool has_legal_move()
     return false;
 }
 
+}  // namespace
+
 void append_opening(const char* text)
 {
     size_t n = strlen(opening_history);
@@ -34,8 +36,6 @@ void append_opening(const char* text)
         opening_history[n + 4] = 0;
     }
 }
-
-}  // namespace
 
 void print_result()
 {

@@ -19,7 +19,7 @@ int last_values[3];
 
 namespace {
 
-// The reset shared by init and new_game: the start position and the game's records.
+// The reset shared by init and new_game: the start position, its moves and the game's records.
 void reset_game()
 {
     init_board();
@@ -28,6 +28,8 @@ void reset_game()
     memset(last_values, 0, sizeof last_values);
     opening_history[0] = 0;
     last_move[0] = 0;
+    gen();
+    opening_phase = 1;
 }
 
 // Values that would make the engine misbehave are brought back into range, with a word.
@@ -49,10 +51,6 @@ void init()
 {
     reset_game();
     analyzing = 0;
-    gen();
-    king_position[LIGHT] = 60;
-    king_position[DARK] = 4;
-    opening_phase = 1;
     init_book();
     if (!load_settings("ovra.rc")) printf("Could not load initialization file!\n");
     check_settings();
@@ -72,10 +70,6 @@ void new_game()
 {
     reset_game();
     learn_hit = 0;
-    gen();
-    king_position[LIGHT] = 60;
-    king_position[DARK] = 4;
-    opening_phase = 1;
     printf("\n New Game \n");
 }
 
