@@ -45,3 +45,17 @@ void HashClear();
 void HashPawnClear();
 float HashUsed();
 float HashPawnUsed();
+
+// Whether a found entry decides the node for the window (alpha, beta), and with what
+// score: a lower bound at or above beta, an upper bound at or below alpha, an exact score
+// (cut to beta). Otherwise the entry only orders the moves.
+inline bool hash_entry_decides(const HashEntry* h, int alpha, int beta, int* score)
+{
+    const int s = h->score;
+    switch (h->type) {
+    case 1: *score = s; return s >= beta;
+    case 0: *score = s; return s <= alpha;
+    case 2: *score = s < beta ? s : beta; return true;
+    default: return false;
+    }
+}

@@ -35,14 +35,7 @@ int quiesce_nw(int alpha, int beta)
     if (hashing) {
         if (const HashEntry* h = HashFind(hashcode); h && h->depth == 0) {
             ++hash_hit;
-            const int s = h->score;
-            if (h->type == 1) {
-                if (s >= beta) return s;
-            } else if (h->type == 0) {
-                if (s <= alpha) return s;
-            } else if (h->type == 2) {
-                return s < beta ? s : beta;
-            }
+            if (int s; hash_entry_decides(h, alpha, beta, &s)) return s;
             hm = h->move;
         }
     }

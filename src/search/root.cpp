@@ -53,14 +53,7 @@ int root_search(int alpha, int beta, int d)
         if (const HashEntry* h = HashFind(hashcode)) {
             if (d <= h->depth / 4 && pv[0][0].u != 0) {
                 ++hash_hit;
-                const int s = h->score;
-                if (h->type == 1) {
-                    if (s >= beta) return s;
-                } else if (h->type == 0) {
-                    if (s <= alpha) return s;
-                } else if (h->type == 2) {
-                    return s < beta ? s : beta;
-                }
+                if (int s; hash_entry_decides(h, alpha, beta, &s)) return s;
             }
             hm = h->move;
         }

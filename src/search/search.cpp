@@ -89,14 +89,7 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
         if (const HashEntry* h = HashFind(hashcode)) {
             if (depth <= h->depth) {
                 ++hash_hit;
-                const int s = h->score;
-                if (h->type == 1) {
-                    if (s >= beta) return s;
-                } else if (h->type == 0) {
-                    if (s <= alpha) return s;
-                } else if (h->type == 2) {
-                    return s < beta ? s : beta;
-                }
+                if (int s; hash_entry_decides(h, alpha, beta, &s)) return s;
             }
             hm = h->move;
         }
