@@ -4,6 +4,7 @@ the EPD runner and the exchange example."""
 import os
 import re
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 from ovra import Engine, Failures, in_order, session, workdir  # noqa: E402
@@ -44,6 +45,24 @@ if m:
 e.send("off")
 e.send("bye")
 t.check(e.close() == 0, "bye after playing")
+
+# A line sent during a long search stops it promptly and is then read as a command.
+e = Engine(build)
+e.read_until("0>ovra# ")
+e.send("book")
+e.send("sd 30")
+e.send("on")
+e.read_until("ply score time nodes pv\n")
+time.sleep(0.5)
+sent = time.time()
+e.send("d")
+got = e.read_until("Computer's move: ", timeout=20)
+stopped = time.time() - sent
+got += e.read_until("FEN ", timeout=20)
+t.check(stopped < 5 and "FEN" in got, f"search stopped by input after {stopped:.2f}s; the line then obeyed", got)
+e.send("off")
+e.send("bye")
+e.close()
 
 # mat: every mating first move; nothing on a mated position.
 out, _ = session(build, "fen 6k1/5ppp/8/8/8/8/8/R3R1K1 w - - 0 1\nmat 1\n"
