@@ -186,8 +186,9 @@ void console_loop()
         }
         printf("%d>ovra# ", hply);
         fflush(stdout);
-        if (!input_read_word(word, sizeof word)) {
+        if (!input_read_word(word, sizeof word)) {  // the end of input ends the program as "bye"
             printf("\n");
+            if (learning) close_learn();
             return;
         }
         const Command* cmd = nullptr;
