@@ -100,6 +100,12 @@ bool cmd_testsee()
     return false;
 }
 
+bool cmd_xboard()
+{
+    xboard();
+    return false;
+}
+
 bool cmd_uci()
 {
     printf("Not Yey Implemented!!\n");
@@ -163,6 +169,7 @@ const Command commands[] = {
     {"new", cmd_new},
     {"d", cmd_d},
     {"bye", cmd_bye},
+    {"xboard", cmd_xboard},
     {"testsee", cmd_testsee},
     {"uci", cmd_uci},
     {"help", cmd_help},

@@ -61,3 +61,10 @@ bool cmd_move(const char* word);
 bool cmd_d();
 bool cmd_fen();
 bool cmd_undo();
+
+// xboard.cpp
+extern int post;            // output mode of the search under XBoard: 2 posts, 0 is silent
+// The XBoard protocol loop; returns on "quit" or at the end of input.
+void xboard();
+// The board editor of the XBoard protocol, up to its closing ".".
+void edit();
