@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""A short match under the real XBoard interface: ovra (protocol 1) against Fairy-Max.
+
+Every game must end by the rules (mate, stalemate, a draw rule, resignation): no illegal
+move, no time forfeit, no crash or hang of ovra, no unknown command from the interface.
+Environment: OVRA_MATCH_GAMES (default 4), OVRA_MATCH_TC (XBoard -tc, default 1 minute)
+and OVRA_MATCH_MPS (moves per control, default 40) allow a longer run by hand.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from ovra import Failures, program, workdir  # noqa: E402
+
+build = sys.argv[1] if len(sys.argv) > 1 else "."
+t = Failures()
+
+GAMES = int(os.environ.get("OVRA_MATCH_GAMES", "4"))
+TC = os.environ.get("OVRA_MATCH_TC", "1")
+MPS = os.environ.get("OVRA_MATCH_MPS", "40")
+# A game is capped by XBoard's draw adjudication after this many moves, so that the
+# whole match fits its time; such a game counts as played out, not as a fault.
+MAX_MOVES = int(os.environ.get("OVRA_MATCH_MAX_MOVES", "60"))
+
+XBOARD = "/usr/games/xboard"
+FAIRYMAX = "/usr/games/fairymax"
+XVFB = shutil.which("xvfb-run")
+
+for tool, path in (("xboard", XBOARD), ("fairymax", FAIRYMAX), ("xvfb-run", XVFB)):
+    t.check(path is not None and os.access(path, os.X_OK),
+            f"{tool} is installed (.ci/run installs xboard, fairymax and xvfb)")
+if t.failed:
+    t.finish()
+
+wd = workdir(build)
+pgn = os.path.join(wd, "match.pgn")
+debug = os.path.join(wd, "xboard.debug")
+
+cmd = [XVFB, "-a", XBOARD, "-noGUI", "-matchMode", "true", "-matchGames", str(GAMES),
+       "-popupExitMessage", "false", "-soundProgram", "",
+       "-fcp", program(build), "-fd", wd, "-firstProtocolVersion", "1",
+       "-scp", FAIRYMAX,
+       "-tc", TC, "-mps", MPS, "-inc", "-1",
+       "-adjudicateDrawMoves", str(MAX_MOVES),
+       "-saveGameFile", pgn, "-debug", "-nameOfDebugFile", debug]
+
+# Each side has its base time per MPS moves; a game of MAX_MOVES moves needs at most the
+# bases of ceil(MAX_MOVES / MPS) controls per side, and XBoard's own pauses come on top.
+base_s = (lambda m, s=0: int(m) * 60 + int(s))(*TC.split(":"))
+controls = -(-MAX_MOVES // int(MPS))
+limit = GAMES * (2 * controls * base_s + 30) + 60
+
+try:
+    p = subprocess.run(cmd, capture_output=True, text=True, cwd=wd, timeout=limit)
+    xb_out, hung = p.stdout + p.stderr, False
+except subprocess.TimeoutExpired as e:
+    xb_out, hung = (e.stdout or b"").decode(errors="replace") + (e.stderr or b"").decode(errors="replace"), True
+t.check(not hung, f"the match ends within {limit} s", xb_out[-2000:])
+
+games_text = open(pgn).read() if os.path.exists(pgn) else ""
+log = open(debug, errors="replace").read() if os.path.exists(debug) else ""
+
+# Games: tags, then the move text whose last comment before the result is the reason.
+games = []
+for m in re.finditer(r'\[White "([^"]*)"\]\s*\[Black "([^"]*)"\].*?\[Result "([^"]*)"\](.*?)(?=\n\[Event |\Z)',
+                     games_text, re.S):
+    white, black, result, moves = m.groups()
+    reasons = re.findall(r"\{([^{}]*)\}\s*(?:1-0|0-1|1/2-1/2|\*)\s*$", moves.strip())
+    games.append((white, black, result, reasons[0] if reasons else ""))
+t.check(len(games) == GAMES, f"{GAMES} games saved (found {len(games)})", games_text[-2000:])
+
+# By the rules: mate, stalemate, a draw rule, resignation; or the move cap above.
+lawful = re.compile(r"mate|[Rr]esign|repetition|fifty|50[- ]move|[Ii]nsufficient|[Ss]talemate|"
+                    r"[Dd]raw agreed|adjudication: [Dd]raw.*moves|[Gg]ame drawn.*moves|moves? rule", re.S)
+faulty = re.compile(r"forfeit|[Ii]llegal|[Ff]alse|exit|crash|[Tt]ime|disconnect|[Ll]oses on", re.S)
+score = {"win": 0, "draw": 0, "loss": 0}
+for i, (white, black, result, reason) in enumerate(games, 1):
+    ovra_white = "ovra" in white.lower()
+    t.check("ovra" in (white + black).lower(), f"game {i}: ovra plays ({white} - {black})")
+    t.check(result in ("1-0", "0-1", "1/2-1/2"), f"game {i}: finished ({result})")
+    t.check(lawful.search(reason) is not None and faulty.search(reason) is None,
+            f"game {i}: ended by the rules ({reason!r})")
+    if result == "1/2-1/2":
+        score["draw"] += 1
+    elif (result == "1-0") == ovra_white:
+        score["win"] += 1
+    else:
+        score["loss"] += 1
+    print(f"game {i}: {white} - {black} {result} {{{reason}}}")
+
+# The debug log: what ovra said and what XBoard made of it. XBoard names the first engine
+# "first" in its log.
+ours = [line for line in log.splitlines() if re.match(r"\d+ <first : ", line)]
+said = [re.sub(r"^\d+ <first : ", "", line) for line in ours]
+t.check(len(said) > 0, "the debug log holds ovra's output", log[-2000:])
+unknown = [s for s in said if s.startswith("Error")]
+t.check(not unknown, "ovra knows every command XBoard sent", "\n".join(unknown[:20]))
+refused = [s for s in said if s.startswith("Illegal move")]
+t.check(not refused, "ovra accepted every move XBoard sent", "\n".join(refused[:20]))
+glued = [s for s in said if re.search(r"\S\s*move [a-h][1-8][a-h][1-8]", s)
+         and not re.match(r"(Anticiped|Ponder) move ", s)]
+t.check(not glued, "every move line stands alone", "\n".join(glued[:20]))
+spurious = [s for s in said if (s.startswith("White") or s.startswith("Black") or "Draw" in s)
+            and not re.match(r"(1-0|0-1|1/2-1/2) \{", s)]
+t.check(not spurious, "no line that XBoard could take for a result claim", "\n".join(spurious[:20]))
+troubles = [line for line in log.splitlines()
+            if re.search(r"first.*(exited|died|terminated|crash)|Illegal move.*first|first.*illegal", line, re.I)]
+t.check(not troubles, "XBoard reports no trouble with ovra", "\n".join(troubles[:20]))
+
+print(f"ovra against Fairy-Max, {GAMES} games at {MPS} moves in {TC} min: "
+      f"+{score['win']} ={score['draw']} -{score['loss']}")
+if t.failed:
+    print(f"files kept in {wd}")
+else:
+    shutil.rmtree(wd, ignore_errors=True)
+t.finish()
