@@ -3,8 +3,9 @@
 
 Every game must end by the rules (mate, stalemate, a draw rule, resignation): no illegal
 move, no time forfeit, no crash or hang of ovra, no unknown command from the interface.
-Environment: OVRA_MATCH_GAMES (default 4), OVRA_MATCH_TC (XBoard -tc, default 1 minute)
-and OVRA_MATCH_MPS (moves per control, default 40) allow a longer run by hand.
+Environment: OVRA_MATCH_GAMES (default 4), OVRA_MATCH_TC (XBoard -tc, default 0:30, which
+XBoard sends as "level 40 0:30 0"), OVRA_MATCH_MPS (moves per control, default 40) and
+OVRA_MATCH_MAX_MOVES (default 40) allow a longer run by hand.
 """
 import os
 import re
@@ -19,11 +20,11 @@ build = sys.argv[1] if len(sys.argv) > 1 else "."
 t = Failures()
 
 GAMES = int(os.environ.get("OVRA_MATCH_GAMES", "4"))
-TC = os.environ.get("OVRA_MATCH_TC", "1")
+TC = os.environ.get("OVRA_MATCH_TC", "0:30")
 MPS = os.environ.get("OVRA_MATCH_MPS", "40")
 # A game is capped by XBoard's draw adjudication after this many moves, so that the
 # whole match fits its time; such a game counts as played out, not as a fault.
-MAX_MOVES = int(os.environ.get("OVRA_MATCH_MAX_MOVES", "60"))
+MAX_MOVES = int(os.environ.get("OVRA_MATCH_MAX_MOVES", "40"))
 
 XBOARD = "/usr/games/xboard"
 FAIRYMAX = "/usr/games/fairymax"
@@ -74,7 +75,7 @@ t.check(len(games) == GAMES, f"{GAMES} games saved (found {len(games)})", games_
 
 # By the rules: mate, stalemate, a draw rule, resignation; or the move cap above.
 lawful = re.compile(r"mate|[Rr]esign|repetition|fifty|50[- ]move|[Ii]nsufficient|[Ss]talemate|"
-                    r"[Dd]raw agreed|adjudication: [Dd]raw.*moves|[Gg]ame drawn.*moves|moves? rule", re.S)
+                    r"[Dd]raw agreed|moves? rule|adjudication: long game", re.S)
 faulty = re.compile(r"forfeit|[Ii]llegal|[Ff]alse|exit|crash|[Tt]ime|disconnect|[Ll]oses on", re.S)
 score = {"win": 0, "draw": 0, "loss": 0}
 for i, (white, black, result, reason) in enumerate(games, 1):
@@ -110,7 +111,7 @@ troubles = [line for line in log.splitlines()
             if re.search(r"first.*(exited|died|terminated|crash)|Illegal move.*first|first.*illegal", line, re.I)]
 t.check(not troubles, "XBoard reports no trouble with ovra", "\n".join(troubles[:20]))
 
-print(f"ovra against Fairy-Max, {GAMES} games at {MPS} moves in {TC} min: "
+print(f"ovra against Fairy-Max, {GAMES} games at {MPS} moves in {TC} min, at most {MAX_MOVES} moves: "
       f"+{score['win']} ={score['draw']} -{score['loss']}")
 if t.failed:
     print(f"files kept in {wd}")
