@@ -153,11 +153,7 @@ void play_book_move(MoveEntry* e)
     ++book_ply;
     last_score = 0;
     const char* text = move_str(m);
-    size_t n = strlen(opening_history);
-    if (n + 4 < sizeof opening_history) {
-        memcpy(opening_history + n, text, 4);
-        opening_history[n + 4] = 0;
-    }
+    append_opening(text);
     printf(" Book move\nmove %s\n", text);
     fflush(stdout);
     ply = 0;
