@@ -177,6 +177,7 @@ TEST(TimeBudget, AllocateTimeExamples)
         {50, 50, 0, 0, 0, 0.3},            // little time, no increment
         {61, 61, 0, 0, 0, 61.0 / 30},
         {20, 50, 40, 0, 0, 0.3},           // at most one second becomes 0.3
+        {300, 300, 2147483647, 0, 5, 0.3}, // a control of 2^31 - 1 moves: no overflow
     };
     for (const Case& k : cases) {
         tply = k.tply_before;

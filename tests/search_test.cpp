@@ -1,6 +1,7 @@
 // The search driven through `think` on real positions: mate scores, draws by stalemate,
 // repetition and the fifty-move rule, the hash move first, the window arithmetic of the
 // two drivers, the abort, node counts that repeat exactly.
+#include <climits>
 #include <vector>
 
 #include "search_support.h"
@@ -336,6 +337,26 @@ TEST_F(Search, PendingInputStopsTheSearchAndStaysForTheFrontEnd)
     char word[16];
     ASSERT_EQ(input_read_word(word, sizeof word), 1);
     EXPECT_STREQ(word, "quit");
+}
+
+TEST_F(Search, PollComesEveryCheckNodesAcrossTheCounterWrap)
+{
+    // Past 2^31 nodes the counter wraps, and the mark of the next poll wraps with it.
+    start_time = get_ms();
+    max_time = UNLIMITED_TIME;
+    check_nodes = 1000;
+    nodes = INT_MAX - 10;
+    rest_nodes = INT_MAX - 11;
+    int polls = 0;
+    for (int i = 0; i < 4500; ++i) {
+        const int mark = rest_nodes;
+        count_node();
+        checkup();
+        if (rest_nodes != mark) ++polls;
+    }
+    EXPECT_EQ(polls, 5);  // at the first node, then after every 1000
+    EXPECT_LT(nodes, 0);
+    EXPECT_GT(rest_nodes - nodes, 0);
 }
 
 TEST_F(Search, RootWithoutLegalMovesEndsEveryIteration)

@@ -18,7 +18,8 @@ double allocate_time(double own, double opp, int mps, double inc)
 {
     double t;
     if (mps != 0) {
-        t = own / (mps + 3 - (tply % mps));
+        // The divisor in a wider type: a control of nearly 2^31 moves must not overflow.
+        t = own / (double)((long long)mps + 3 - tply % mps);
     } else if (own > 60) {
         // Think less when behind on the clock.
         double d = opp - own;
@@ -39,7 +40,8 @@ double allocate_time(double own, double opp, int mps, double inc)
 
 void poll_clock_and_input()
 {
-    rest_nodes += check_nodes;
+    // The node counter wraps on very long searches; the poll mark wraps with it.
+    rest_nodes = (int)((unsigned)rest_nodes + (unsigned)check_nodes);
     // Elapsed time in unsigned arithmetic stays right across the clock's wrap-around.
     if (get_ms() - start_time >= max_time || bioskey()) {
         stop_search = 1;
