@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -328,12 +329,42 @@ TEST(Keys, LearningKeysFromTheLibraryGenerator)
 
 TEST(Fen, RefusesMalformedBoards)
 {
-    EXPECT_EQ(fen_board_error("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"), nullptr);
-    EXPECT_NE(fen_board_error("8/8/8/8/8/8/8/8"), nullptr);
-    EXPECT_NE(fen_board_error("4k3/8/8/8/8/8/8/4K2K"), nullptr);
-    EXPECT_NE(fen_board_error("P3k3/8/8/8/8/8/8/4K3"), nullptr);
-    EXPECT_NE(fen_board_error("4k3/8/8/8/8/8/8/4K3/pppppppp"), nullptr);
-    EXPECT_NE(fen_board_error("4k3/8/8/8/8/8/8/4K3x"), nullptr);
+    struct Case {
+        const char* board;
+        bool sound;
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", true},
+        {"R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1", true},  // sixteen men, nine queens
+        {"8/8/8/8/8/8/8/8", false},
+        {"4k3/8/8/8/8/8/8/4K2K", false},
+        {"P3k3/8/8/8/8/8/8/4K3", false},
+        {"4k3/8/8/8/8/8/8/4K3/pppppppp", false},
+        {"4k3/8/8/8/8/8/8/4K3x", false},
+        // More men than a game can give one colour: 259 moves for light at one ply.
+        {"QQQQQQnk/Q5pp/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/KQQQQQQQ", false},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNQ", true},
+        {"rnbqkbnr/pppppppp/8/8/8/7Q/PPPPPPPP/RNBQKBNR", false},  // seventeen men
+        {"4k3/8/8/8/8/P7/PPPPPPPP/4K3", false},                   // nine pawns
+    };
+    for (const Case& c : cases) EXPECT_EQ(fen_board_error(c.board) == nullptr, c.sound) << c.board;
+
+    // Every position of the shipped suites is accepted.
+    std::vector<std::filesystem::path> files = {std::filesystem::path(OVRA_TEST_DATA) / "perftsuite.epd"};
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(OVRA_TEST_DATA) / "epd"))
+        files.push_back(e.path());
+    int boards = 0;
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        ASSERT_TRUE(in) << file;
+        std::string line;
+        while (std::getline(in, line)) {
+            std::string board = line.substr(0, line.find(' '));
+            if (board.empty()) continue;
+            EXPECT_EQ(fen_board_error(board.c_str()), nullptr) << file << ": " << line;
+            ++boards;
+        }
+    }
+    EXPECT_GT(boards, 1000);
     // Castling rights without the king and rook at home are dropped.
     load("4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1");
     EXPECT_EQ(castle, 0);

@@ -50,7 +50,7 @@ void set_fen(const char* board, const char* side_text, const char* castling_text
 
 const char* fen_board_error(const char* board)
 {
-    int sq = 0, kings[2] = {0, 0};
+    int sq = 0, kings[2] = {0, 0}, men[2] = {0, 0}, pawns[2] = {0, 0};
     for (const char* c = board; *c; ++c) {
         if (*c >= '1' && *c <= '8') {
             sq += *c - '0';
@@ -65,9 +65,15 @@ const char* fen_board_error(const char* board)
         int k = (int)(p - "PNBRQKpnbrqk");
         if (k % 6 == KING) ++kings[k / 6];
         if (k % 6 == PAWN && (sq < 8 || sq > 55)) return "a pawn on the first or last rank";
+        ++men[k / 6];
+        if (k % 6 == PAWN) ++pawns[k / 6];
         ++sq;
     }
     if (kings[LIGHT] != 1 || kings[DARK] != 1) return "there must be one king of each colour";
+    // The move stack gives every ply room for the moves of a real game's material; a
+    // board crowded with extra pieces could generate more than that.
+    for (int c = LIGHT; c <= DARK; ++c)
+        if (men[c] > 16 || pawns[c] > 8) return "more men of one colour than a game can have";
     return nullptr;
 }
 

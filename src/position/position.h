@@ -140,7 +140,8 @@ void get_current_fen(char* buffer);
 // home, and clears the history so that no stale record survives under the new position.
 void set_fen_state(const char* ep_text, const char* fifty_text);
 // Checks the board field before it is used: one king per colour, no pawn on the first
-// or last rank, at most 64 squares. Returns nullptr when sound, else what is wrong.
+// or last rank, at most 16 men and 8 pawns of a colour, at most 64 squares. Returns
+// nullptr when sound, else what is wrong.
 const char* fen_board_error(const char* board);
 
 // perft.cpp: leaf nodes of the legal tree below the current position (depth >= 1).
