@@ -108,6 +108,8 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
             mat = mat_balance();
             have_mat = true;
         }
+        // The null move's record carries this node's in-check mark, which the nodes two
+        // plies down read; this side is not in check, so no stale mark may stand there.
         hist_dat[hply].check = 0;
         makemove(null_move);
         ++cnt_nm;
