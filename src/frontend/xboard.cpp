@@ -102,8 +102,8 @@ void forget_anticipation()
     stop_depth = 1;
 }
 
-// The entry of the root move list equal to m, or null: a search result is only played
-// when it is one of the generated moves.
+// True when m is one of the moves generated at the root: a search result is only played
+// (or given as a hint) when it is.
 bool is_generated(Move m)
 {
     for (int i = first_move[0]; i < first_move[1]; ++i)
@@ -206,6 +206,7 @@ void xboard_engine_move()
     }
 
     // Move
+    // The expected reply; pondering checks it against the moves of the new position.
     const Move reply = pv[0][1];
     if (!makemove(best)) {
         computer_side = EMPTY;

@@ -222,16 +222,33 @@ for reply in ("d8d7", "d7d6"):
 t.check("resign" not in out and out.count("\nmove ") == 3, "RESIGN_VALUE from ovra.rc", out)
 t.check(x.finish() == 0, "status 0")
 
-# --- pondering: the expected reply is pondered and recognised ---------------------------------
+# --- pondering: the expected reply is pondered, and the search resumes from it ----------------
+def ponder_start(x):
+    x.lines("new", "hard", "post", "sd 4", "go")
+    out = x.read("\nmove ") + x.read("\n") + x.read("Ponder move ") + x.read("\n")
+    return out, out.rsplit("Ponder move ", 1)[1].strip()
+
+
+def iterations(out):
+    return [int(d) for d in re.findall(r"^(\d+) -?\d+ \d+ \d+ ", out, re.M)]
+
+
 x = XBoard(rc(BOOK=0))
-x.lines("new", "hard", "sd 4", "go")
-out = x.read("\nmove ") + x.read("\n") + x.read("Ponder move ") + x.read("\n")
-expected = out.rsplit("Ponder move ", 1)[1].strip()
+out, expected = ponder_start(x)
 t.check(re.fullmatch(r"[a-h][1-8][a-h][1-8][nbrqNBRQ]?", expected) is not None, f"ponders on {expected}", out)
+time.sleep(1.0)  # the pondering search reaches the depth limit meanwhile
 x.send(expected)
 out = x.read("\nmove ") + x.read("\n")
-t.check(re.search(f"^Anticiped move {expected}\n(.*\n)*move ", out, re.M) is not None,
-        "the next search names the pondered move", out)
+t.check(f"Anticiped move {expected}\n" in out, "the next search names the pondered move", out)
+after = out.split(f"Anticiped move {expected}\n", 1)[-1]
+t.check(iterations(after) == [], "the expected reply: the search resumes past the depth pondered", out)
+# Any other reply: a fresh search from the first iteration.
+out, expected = ponder_start(x)
+other = "a7a6" if expected != "a7a6" else "h7h6"
+time.sleep(0.2)
+x.send(other)
+out = x.read("\nmove ") + x.read("\n")
+t.check(iterations(out)[:1] == [1] and max(iterations(out)) == 4, f"another reply: a fresh search ({other})", out)
 t.check(x.finish() == 0, "status 0")
 
 # --- analysis: status requests are swallowed, moves re-start the search ----------------------
