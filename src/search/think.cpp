@@ -55,6 +55,13 @@ bool inside(int v, int alpha, int beta)
     return (alpha < v || alpha <= -INFINITE_SCORE) && (v < beta || beta >= INFINITE_SCORE);
 }
 
+// The last iteration to run. The depth limit is unsigned (a negative "sd" means no limit),
+// and no iteration beyond the ply limit of a search line can search deeper.
+int deepest_iteration()
+{
+    return max_depth > (unsigned)(MAX_PLY - 2) ? MAX_PLY - 2 : (int)max_depth;
+}
+
 }  // namespace
 
 void print_progress(int mode, int depth, int score)
@@ -76,7 +83,7 @@ void aspiration_search(int mode, int score)
     const int w = mtdf_window;
     int alpha = score - w, beta = score + w;
     int d = stop_depth;
-    while (d <= (int)max_depth) {
+    while (d <= deepest_iteration()) {
         follow_pv = 1;
         const int v = root_search(alpha, beta, d);
         if (inside(v, alpha, beta)) {
@@ -139,7 +146,7 @@ void think(int mode)
         if (emtdf == 0) {
             aspiration_search(mode, last_score);
         } else {
-            for (int d = stop_depth; d <= (int)max_depth; ++d) {
+            for (int d = stop_depth; d <= deepest_iteration(); ++d) {
                 follow_pv = 1;
                 e = mtdf(mode, e, d);
                 print_progress(mode, d, e);
