@@ -368,6 +368,7 @@ TEST(Fen, RefusesMalformedBoards)
     // Castling rights without the king and rook at home are dropped.
     load("4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1");
     EXPECT_EQ(castle, 0);
+    EXPECT_EQ(hashcode, key_from_scratch());
 }
 
 TEST(Notation, CoordinatesAndShortAlgebraic)

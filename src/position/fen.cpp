@@ -111,6 +111,8 @@ void set_fen_state(const char* ep_text, const char* fifty_text)
     hply = 0;
     ply = 0;
     first_move[0] = 0;
+    // Dropped rights change the key that set_fen made.
+    ComputeHashCode();
 }
 
 void get_current_fen(char* buffer)
