@@ -60,6 +60,8 @@ try:
 except subprocess.TimeoutExpired as e:
     xb_out, hung = (e.stdout or b"").decode(errors="replace") + (e.stderr or b"").decode(errors="replace"), True
 t.check(not hung, f"the match ends within {limit} s", xb_out[-2000:])
+# ovra's standard error reaches XBoard's: a sanitizer build reports there.
+t.check("Sanitizer" not in xb_out and "runtime error" not in xb_out, "no sanitizer report", xb_out[-4000:])
 
 games_text = open(pgn).read() if os.path.exists(pgn) else ""
 log = open(debug, errors="replace").read() if os.path.exists(debug) else ""
