@@ -10,6 +10,7 @@ OVRA_MATCH_MAX_MOVES (default 40) allow a longer run by hand.
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 
@@ -54,14 +55,18 @@ base_s = (lambda m, s=0: int(m) * 60 + int(s))(*TC.split(":"))
 controls = -(-MAX_MOVES // int(MPS))
 limit = GAMES * (2 * controls * base_s + 30) + 60
 
+# XBoard runs in a session of its own, so that a hang can be ended with everything it
+# started (the X server, both engines).
+p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=wd, start_new_session=True)
 try:
-    p = subprocess.run(cmd, capture_output=True, text=True, cwd=wd, timeout=limit)
-    xb_out, hung = p.stdout + p.stderr, False
-except subprocess.TimeoutExpired as e:
-    xb_out, hung = (e.stdout or b"").decode(errors="replace") + (e.stderr or b"").decode(errors="replace"), True
+    raw, _ = p.communicate(timeout=limit)
+    hung = False
+except subprocess.TimeoutExpired:
+    os.killpg(p.pid, signal.SIGKILL)
+    raw, _ = p.communicate()
+    hung = True
+xb_out = raw.decode(errors="replace")
 t.check(not hung, f"the match ends within {limit} s", xb_out[-2000:])
-# ovra's standard error reaches XBoard's: a sanitizer build reports there.
-t.check("Sanitizer" not in xb_out and "runtime error" not in xb_out, "no sanitizer report", xb_out[-4000:])
 
 games_text = open(pgn).read() if os.path.exists(pgn) else ""
 log = open(debug, errors="replace").read() if os.path.exists(debug) else ""
@@ -109,6 +114,9 @@ t.check(not glued, "every move line stands alone", "\n".join(glued[:20]))
 spurious = [s for s in said if (s.startswith("White") or s.startswith("Black") or "Draw" in s)
             and not re.match(r"(1-0|0-1|1/2-1/2) \{", s)]
 t.check(not spurious, "no line that XBoard could take for a result claim", "\n".join(spurious[:20]))
+# A sanitizer build reports on standard error, which XBoard logs or passes on.
+reports = [line for line in (log + xb_out).splitlines() if "Sanitizer" in line or "runtime error" in line]
+t.check(not reports, "no sanitizer report", "\n".join(reports[:20]))
 troubles = [line for line in log.splitlines()
             if re.search(r"first.*(exited|died|terminated|crash)|Illegal move.*first|first.*illegal", line, re.I)]
 t.check(not troubles, "XBoard reports no trouble with ovra", "\n".join(troubles[:20]))
