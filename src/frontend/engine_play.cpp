@@ -29,14 +29,13 @@ float ratio(int count, int of) { return of ? (float)count / (float)of : 0.0f; }
 bool play_book_move()
 {
     MoveEntry* e = choose_book_move();
-    if (!e) {
+    if (!e || !makemove(e->m)) {  // a move the board refuses ends the book as well
         opening_phase = 0;
         return false;
     }
     ++book_ply;
     char text[8];
     snprintf(text, sizeof text, "%s", move_str(e->m));
-    makemove(e->m);
     append_opening(text);
     printf("Opening phase: Book move: %s\nOpening line=%s\n", text, opening_history);
     print_board();
