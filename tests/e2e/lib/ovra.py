@@ -1,4 +1,5 @@
 """Drives the real program through pipes for the end-to-end tests."""
+import atexit
 import glob
 import os
 import select
@@ -32,8 +33,11 @@ class Failures:
 
 
 def workdir(build, rc=None):
-    """A fresh working directory holding the data files of the build folder."""
+    """A fresh working directory holding the data files of the build folder; removed at exit
+    unless OVRA_KEEP_WORKDIRS is set (to look at what a failed run left)."""
     d = tempfile.mkdtemp(prefix="ovra-e2e-")
+    if not os.environ.get("OVRA_KEEP_WORKDIRS"):
+        atexit.register(shutil.rmtree, d, True)
     for f in glob.glob(os.path.join(build, "*.bin")):
         os.symlink(os.path.abspath(f), os.path.join(d, os.path.basename(f)))
     if rc is not None:
