@@ -26,8 +26,10 @@ void gen_push(int from, int to, int bits)
     g.m.b.bits = (uint8_t)bits;
     if (color[to] != EMPTY)
         g.score = 1000000 - piece[from] + 10 * piece[to];
+    else if (const int h = history[from][to])  // most quiet moves have none: spare the division
+        g.score = h * 100 / (bf_history[from][to] + 1);
     else
-        g.score = history[from][to] * 100 / (bf_history[from][to] + 1);
+        g.score = 0;
 }
 
 namespace {
