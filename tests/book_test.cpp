@@ -12,6 +12,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "temp_folder.h"
 #include "book/book.h"
 
 namespace fs = std::filesystem;
@@ -56,27 +57,15 @@ std::string index_text(int index)
 }
 
 // Each test runs in a folder of its own holding the four book files.
-class BookTest : public ::testing::Test {
+class BookTest : public TempFolderTest {
 protected:
-    fs::path home, dir;
-
     void SetUp() override
     {
-        home = fs::current_path();
-        char name[] = "/tmp/ovra-book-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        fs::current_path(dir);
+        TempFolderTest::SetUp();
         static uint32_t r1[rebel::BOOK_KEYS], r2[rebel::BOOK_KEYS];
         book_make_keys(r1, r2);
         write_bytes("random1.bin", key_bytes(r1));
         write_bytes("random2.bin", key_bytes(r2));
-    }
-
-    void TearDown() override
-    {
-        fs::current_path(home);
-        fs::remove_all(dir);
     }
 
     void books(const std::string& tour, const std::string& main)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "temp_folder.h"
 #include "book/book.h"
 
 namespace fs = std::filesystem;
@@ -59,25 +60,14 @@ void setup(const char* board, const char* side_text, const char* castling, const
     gen();
 }
 
-class BookMakerTest : public ::testing::Test {
+class BookMakerTest : public TempFolderTest {
 protected:
-    fs::path home, dir;
-
     void SetUp() override
     {
-        home = fs::current_path();
-        char name[] = "/tmp/ovra-maker-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        fs::current_path(dir);
+        TempFolderTest::SetUp();
         start_position();
     }
 
-    void TearDown() override
-    {
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
 
     std::string run(const std::string& input)
     {
