@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <sstream>
 #include <string>
 
 #include "egbb/egbb.h"
@@ -38,12 +37,7 @@ namespace {
 
 void setup(const std::string& fen)
 {
-    std::istringstream in(fen);
-    std::string f[5];
-    for (std::string& w : f) in >> w;
-    init_board();
-    set_fen(f[0].c_str(), f[1].c_str(), f[2].c_str());
-    set_fen_state(f[3].c_str(), f[4].c_str());
+    set_fen_text(fen.c_str());
 }
 
 class EgbbEval : public testing::Test {

@@ -18,13 +18,7 @@ namespace {
 // Sets the position of a FEN (board, side, castling, en passant, fifty).
 void setup(const std::string& fen)
 {
-    std::istringstream in(fen);
-    std::string f[5];
-    for (std::string& w : f) in >> w;
-    ASSERT_EQ(fen_board_error(f[0].c_str()), nullptr) << fen;
-    init_board();
-    set_fen(f[0].c_str(), f[1].c_str(), f[2].c_str());
-    set_fen_state(f[3].c_str(), f[4].c_str());
+    ASSERT_EQ(setup_position(fen.c_str()), nullptr) << fen;
 }
 
 // The FEN of the colour-mirrored twin: board flipped top to bottom, colours and side to

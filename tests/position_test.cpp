@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,13 +14,7 @@ namespace {
 
 void load(const char* fen)
 {
-    std::istringstream in(fen);
-    std::string f[6];
-    for (auto& w : f) in >> w;
-    init_board();
-    ASSERT_EQ(fen_board_error(f[0].c_str()), nullptr) << fen;
-    set_fen(f[0].c_str(), f[1].c_str(), f[2].c_str());
-    set_fen_state(f[3].c_str(), f[4].c_str());
+    set_fen_text(fen);
     gen();
 }
 

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <string>
 
 #include "eval/eval.h"
@@ -65,13 +64,7 @@ inline void engine_once()
 // Sets up a full FEN (board, side, castling, en passant, half-move counter).
 inline void set_position(const std::string& fen)
 {
-    std::istringstream in(fen);
-    std::string board, side_text = "w", castling = "-", ep_text = "-", fifty_text = "0";
-    in >> board >> side_text >> castling >> ep_text >> fifty_text;
-    set_fen(board.c_str(), side_text.c_str(), castling.c_str());
-    set_fen_state(ep_text.c_str(), fifty_text.c_str());
-    ComputeHashCode();
-    ply = 0;
+    set_fen_text(fen.c_str());
     gen();
 }
 

@@ -1,10 +1,23 @@
-// A fixture whose tests run in a fresh folder of their own, removed afterwards.
+// Tests that work with files: a fixture whose tests run in a fresh folder of their own,
+// removed afterwards, and a reader of a whole file.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+// The whole content of a file (empty when it cannot be read).
+inline std::string read_text(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 class TempFolderTest : public ::testing::Test {
 protected:

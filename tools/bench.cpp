@@ -15,8 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
-#include <string>
 
 #include "position/position.h"
 #include "search/hash.h"
@@ -61,22 +59,12 @@ const char* const kPositions[] = {
     "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
 };
 
-void set_position(const char* fen)
-{
-    std::istringstream in(fen);
-    std::string board, side_text, castling, ep_text, fifty_text;
-    in >> board >> side_text >> castling >> ep_text >> fifty_text;
-    set_fen(board.c_str(), side_text.c_str(), castling.c_str());
-    set_fen_state(ep_text.c_str(), fifty_text.c_str());
-    ComputeHashCode();
-    ply = 0;
-    gen();
-}
 
 // One search with the tables emptied; its progress lines are not wanted here.
 int search_position(const char* fen, unsigned depth)
 {
-    set_position(fen);
+    setup_position(fen);  // the bench's own positions, all sound
+    gen();
     HashReset();
     HashPawnReset();
     stop_depth = 1;

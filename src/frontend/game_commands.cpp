@@ -101,31 +101,10 @@ bool cmd_d()
 bool setup_fen(const char* board, const char* side_text, const char* castling, const char* ep_text,
                const char* fifty_text)
 {
-    if (const char* why = fen_board_error(board)) {
+    if (const char* why = setup_position(board, side_text, castling, ep_text, fifty_text)) {
         printf("Error (illegal position): %s\n", why);
         return false;
     }
-    // Keep the old position until the new one has proved sound.
-    int old_color[64], old_piece[64];
-    memcpy(old_color, color, sizeof color);
-    memcpy(old_piece, piece, sizeof piece);
-    const int old_side = side, old_castle = castle, old_kings[2] = {king_position[0], king_position[1]};
-    const uint64_t old_key = hashcode;
-
-    set_fen(board, side_text, castling);
-    if (in_check(xside)) {
-        memcpy(color, old_color, sizeof color);
-        memcpy(piece, old_piece, sizeof piece);
-        side = old_side;
-        xside = side ^ 1;
-        castle = old_castle;
-        king_position[0] = old_kings[0];
-        king_position[1] = old_kings[1];
-        hashcode = old_key;
-        printf("Error (illegal position): the side not to move is in check\n");
-        return false;
-    }
-    set_fen_state(ep_text, fifty_text);
     on_new_position();
     return true;
 }

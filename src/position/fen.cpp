@@ -145,3 +145,65 @@ void get_current_fen(char* buffer)
     *out++ = ' ';
     *out = '-';
 }
+
+const char* setup_position(const char* board, const char* side_text, const char* castling_text,
+                           const char* ep_text, const char* fifty_text)
+{
+    if (const char* why = fen_board_error(board)) return why;
+    // Keep the old position until the new one has proved sound.
+    int old_color[64], old_piece[64];
+    memcpy(old_color, color, sizeof color);
+    memcpy(old_piece, piece, sizeof piece);
+    const int old_side = side, old_castle = castle, old_kings[2] = {king_position[0], king_position[1]};
+    const uint64_t old_key = hashcode;
+
+    set_fen(board, side_text, castling_text);
+    if (in_check(xside)) {
+        memcpy(color, old_color, sizeof color);
+        memcpy(piece, old_piece, sizeof piece);
+        side = old_side;
+        xside = side ^ 1;
+        castle = old_castle;
+        king_position[0] = old_kings[0];
+        king_position[1] = old_kings[1];
+        hashcode = old_key;
+        return "the side not to move is in check";
+    }
+    set_fen_state(ep_text, fifty_text);
+    return nullptr;
+}
+
+namespace {
+
+// The six fields of a FEN text; missing ones keep the defaults (White to move, no rights,
+// no en-passant square, no counter).
+struct FenFields {
+    char field[6][256] = {"", "w", "-", "-", "", ""};
+    explicit FenFields(const char* fen)
+    {
+        const char* c = fen;
+        for (auto& f : field) {
+            while (*c == ' ' || *c == '\t') ++c;
+            if (!*c) break;
+            int n = 0;
+            for (; *c && *c != ' ' && *c != '\t'; ++c)
+                if (n < 255) f[n++] = *c;
+            f[n] = 0;
+        }
+    }
+};
+
+}  // namespace
+
+const char* setup_position(const char* fen)
+{
+    const FenFields f(fen);
+    return setup_position(f.field[0], f.field[1], f.field[2], f.field[3], f.field[4]);
+}
+
+void set_fen_text(const char* fen)
+{
+    const FenFields f(fen);
+    set_fen(f.field[0], f.field[1], f.field[2]);
+    set_fen_state(f.field[3], f.field[4]);
+}

@@ -143,6 +143,16 @@ void set_fen_state(const char* ep_text, const char* fifty_text);
 // or last rank, at most 16 men and 8 pawns of a colour, at most 64 squares. Returns
 // nullptr when sound, else what is wrong.
 const char* fen_board_error(const char* board);
+// The whole set-up from FEN fields: the board is checked, then set, then a position whose
+// side not to move is in check is refused, then the fields after the third are applied.
+// Returns nullptr when done, else what is wrong; a refused FEN leaves the position as it
+// was. The second form takes the whole text (fields after the board may be missing; the
+// side then defaults to White). Callers generate the moves.
+const char* setup_position(const char* board, const char* side_text, const char* castling_text,
+                           const char* ep_text, const char* fifty_text);
+const char* setup_position(const char* fen);
+// The whole text of a FEN set up without the checks (test boards that no game reaches).
+void set_fen_text(const char* fen);
 
 // perft.cpp: leaf nodes of the legal tree below the current position (depth >= 1).
 uint64_t perft(int depth);
