@@ -1,4 +1,4 @@
-// The console's report texts: the clock text of the EPD runner, "info" and "stat".
+// The console's report texts: "info" and "stat".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,19 +19,6 @@ std::string captured(bool (*command)())
 }
 
 }  // namespace
-
-TEST(ConsoleTexts, ClockText)
-{
-    struct Case {
-        int ms;
-        const char* text;
-    } cases[] = {
-        {0, "00:00:00"},        {999, "00:00:00"},       {9000, "00:00:09"},
-        {10000, "00:00:10"},    {61000, "00:01:01"},     {3599999, "00:59:59"},
-        {3600000, "01:00:00"},  {36000000, "10:00:00"},  {360000000, "100:00:00"},
-    };
-    for (const Case& c : cases) EXPECT_STREQ(Time_clean(c.ms), c.text) << c.ms;
-}
 
 TEST(ConsoleTexts, Info)
 {

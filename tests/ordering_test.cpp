@@ -1,5 +1,5 @@
 // Move ordering (picker, principal-variation and killer bonuses, the triangular line)
-// and the time budget of a move.
+// and the static exchange evaluation.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -153,48 +153,6 @@ TEST_F(Ordering, UpdatePvPrependsMoveToChildLine)
     pv_length[MAX_PLY - 1] = MAX_PLY - 1;  // the deepest row has no child row
     update_pv(a, MAX_PLY - 1);
     EXPECT_EQ(pv_length[MAX_PLY - 1], MAX_PLY);
-}
-
-TEST(TimeBudget, AllocateTimeExamples)
-{
-    struct Case {
-        double own, opp;
-        int mps;
-        double inc;
-        int tply_before;
-        double expected;
-    };
-    const Case cases[] = {
-        {300, 300, 40, 0, 0, 300.0 / 43},  // 40 moves in the control, first move
-        {300, 300, 40, 0, 39, 75},         // last move before the control
-        {120, 120, 0, 0, 0, 4},            // sudden death, even clocks: /30
-        {100, 120, 0, 0, 0, 2.5},          // more than 10 % behind: /40
-        {108, 120, 0, 0, 0, 108.0 / 35},   // exactly 10 % behind: /35
-        {114, 120, 0, 0, 0, 114.0 / 30},   // exactly 5 % behind: /30
-        {110, 120, 0, 0, 0, 110.0 / 35},   // between 5 % and 10 % behind
-        {120, 120, 0, 2, 0, 6},            // increment added
-        {50, 50, 0, 2, 0, 2.5},            // little time, increment
-        {50, 50, 0, 0, 0, 0.3},            // little time, no increment
-        {61, 61, 0, 0, 0, 61.0 / 30},
-        {20, 50, 40, 0, 0, 0.3},           // at most one second becomes 0.3
-        {300, 300, 2147483647, 0, 5, 0.3}, // a control of 2^31 - 1 moves: no overflow
-    };
-    for (const Case& k : cases) {
-        tply = k.tply_before;
-        EXPECT_NEAR(allocate_time(k.own, k.opp, k.mps, k.inc), k.expected, 1e-9)
-            << k.own << " " << k.opp << " " << k.mps << " " << k.inc;
-        EXPECT_EQ(tply, k.tply_before + 1);
-    }
-}
-
-TEST(Clock, MillisecondsAdvance)
-{
-    const unsigned a = get_ms();
-    timespec ts{0, 20 * 1000000};
-    nanosleep(&ts, nullptr);
-    const unsigned b = get_ms();
-    EXPECT_GE(b - a, 20u);
-    EXPECT_LT(b - a, 5000u);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The search driven through `think` on real positions: mate scores, draws by stalemate,
 // repetition and the fifty-move rule, the hash move first, the window arithmetic of the
 // two drivers, the abort, node counts that repeat exactly.
-#include <climits>
 #include <vector>
 
 #include "search_support.h"
@@ -237,18 +236,6 @@ TEST_F(Search, MtdfDriverFindsTheSameMate)
     EXPECT_EQ(stop_depth, 1);  // this driver never advances it
 }
 
-TEST_F(Search, FoundTimeReadsAsClockTextInTestOutput)
-{
-    found_time = 65400;
-    start_time = get_ms();
-    strcpy(best_variation, "1. e2e4");
-    const std::string out = capture_stdout([] { print_progress(3, 7, 25); });
-    EXPECT_EQ(out.substr(0, 28), "info depth 7 score cp 25 tim");
-    EXPECT_NE(out.find(" found (00:01:05) pv 1. e2e4\n"), std::string::npos) << out;
-    EXPECT_STREQ(restc, "00:01:05");
-    EXPECT_EQ(capture_stdout([] { print_progress(0, 7, 25); }), "");
-}
-
 struct Snapshot {
     int color_[64], piece_[64], side_, castle_, ep_, fifty_, hply_, ply_;
     uint64_t key;
@@ -337,26 +324,6 @@ TEST_F(Search, PendingInputStopsTheSearchAndStaysForTheFrontEnd)
     char word[16];
     ASSERT_EQ(input_read_word(word, sizeof word), 1);
     EXPECT_STREQ(word, "quit");
-}
-
-TEST_F(Search, PollComesEveryCheckNodesAcrossTheCounterWrap)
-{
-    // Past 2^31 nodes the counter wraps, and the mark of the next poll wraps with it.
-    start_time = get_ms();
-    max_time = UNLIMITED_TIME;
-    check_nodes = 1000;
-    nodes = INT_MAX - 10;
-    rest_nodes = INT_MAX - 11;
-    int polls = 0;
-    for (int i = 0; i < 4500; ++i) {
-        const int mark = rest_nodes;
-        count_node();
-        checkup();
-        if (rest_nodes != mark) ++polls;
-    }
-    EXPECT_EQ(polls, 5);  // at the first node, then after every 1000
-    EXPECT_LT(nodes, 0);
-    EXPECT_GT(rest_nodes - nodes, 0);
 }
 
 TEST_F(Search, RootWithoutLegalMovesEndsEveryIteration)

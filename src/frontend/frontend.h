@@ -41,7 +41,6 @@ bool cmd_info();
 bool cmd_stat();
 
 // epd.cpp
-char* Time_clean(int ms);
 void test(const char* path, int n_sec, int nb_pos);
 void testsee();
 

@@ -4,7 +4,6 @@
 // buffer, so that the search's pending-input test never loses a byte of a command.
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "position/position.h"
 #include "search/hash.h"
 #include "search/input.h"
+#include "search/platform.h"
 #include "search/search.h"
 
 int post;
@@ -542,7 +542,7 @@ bool obey(const char* line)
 
 void xboard()
 {
-    signal(SIGINT, SIG_IGN);
+    ignore_interrupts();
     printf("\n");
     init();
     hashing = mb_hash > 0;

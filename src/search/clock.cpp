@@ -1,18 +1,9 @@
-// The millisecond clock, the time budget of a move under a time control, and the poll
-// that the searches run every `check_nodes` nodes.
-#include <ctime>
+// The time budget of a move under a time control, the poll that the searches run every
+// `check_nodes` nodes, and the clock text of a duration.
+#include <cstdio>
 
 #include "search/input.h"
 #include "search/search.h"
-
-unsigned get_ms()
-{
-    // A steady clock: only differences are ever used, and a change of the system time
-    // must neither end a search at once nor let it run on.
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (unsigned)((unsigned long long)ts.tv_sec * 1000u + (unsigned long long)ts.tv_nsec / 1000000u);
-}
 
 double allocate_time(double own, double opp, int mps, double inc)
 {
@@ -47,4 +38,15 @@ void poll_clock_and_input()
         stop_search = 1;
         throw SearchAbort{};
     }
+}
+
+char* Time_clean(int ms)
+{
+    static char text[48];
+    int s = ms / 1000;
+    int part[3] = {s / 3600, (s % 3600) / 60, s % 60};
+    char field[3][12];
+    for (int i = 0; i < 3; ++i) snprintf(field[i], sizeof field[i], part[i] > 9 ? "%d" : "0%d", part[i]);
+    snprintf(text, sizeof text, "%s:%s:%s", field[0], field[1], field[2]);
+    return text;
 }

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <poll.h>
-#include <unistd.h>
+
+#include "search/platform.h"
 
 int input_eof_stops;
 
@@ -27,20 +27,14 @@ bool fill(bool wait)
         tail -= head;
         head = 0;
     }
-    if (!wait) {
-        pollfd p = {0, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0) return true;
-    }
-    for (;;) {
-        ssize_t n = read(0, buffer + tail, sizeof buffer - tail);
-        if (n > 0) {
-            tail += (int)n;
-            return true;
-        }
-        if (n < 0 && errno == EINTR) continue;
+    if (!wait && !stdin_ready()) return true;
+    const int n = stdin_read(buffer + tail, (int)sizeof buffer - tail);
+    if (n == 0) {
         at_eof = true;
         return false;
     }
+    tail += n;
+    return true;
 }
 
 // Next byte, blocking for it; -1 at the end of input.

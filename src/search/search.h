@@ -8,6 +8,7 @@
 #pragma once
 
 #include "position/position.h"
+#include "search/platform.h"
 
 constexpr int INFINITE_SCORE = 10000;
 constexpr int MATE_THREAT = -9936;   // a score below this is a mate against the side to move
@@ -73,7 +74,6 @@ extern int anticipedmove;     // 1 when the opponent played the pondered move
 struct SearchAbort {};
 
 // clock.cpp
-unsigned get_ms();
 double allocate_time(double own, double opp, int mps, double inc);
 void poll_clock_and_input();  // the slow half of the poll; throws SearchAbort
 inline void checkup()
@@ -82,6 +82,9 @@ inline void checkup()
 }
 // Counts one node (wrapping rather than overflowing on very long searches).
 inline void count_node() { nodes = (int)((unsigned)nodes + 1u); }
+// Clock text "hh:mm:ss" of a duration (two digits at least in each field), in a static
+// buffer that the next call overwrites.
+char* Time_clean(int ms);
 
 // ordering.cpp
 void sort_pv();

@@ -10,13 +10,6 @@
 
 namespace {
 
-void format_restc()
-{
-    // Two digits at least for each field (found_time is never negative).
-    const int s = found_time / 1000;
-    snprintf(restc, sizeof restc, "%02d:%02d:%02d", s / 3600, (s % 3600) / 60, s % 60);
-}
-
 void fresh_search()
 {
     if (hashing && !anticipedmove) {
@@ -69,7 +62,7 @@ void print_progress(int mode, int depth, int score)
     if (mode == 0) return;
     const int cs = (int)((get_ms() - start_time) / 10);
     if (mode == 3) {
-        format_restc();
+        snprintf(restc, sizeof restc, "%s", Time_clean(found_time));
         printf("info depth %d score cp %d time %d nodes %d found (%s) pv", depth, score, cs, nodes, restc);
     } else {
         printf("%d %d %d %d", depth, score, cs, nodes);
