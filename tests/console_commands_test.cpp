@@ -1,13 +1,10 @@
-// The console's report texts: "info" and "stat".
-#include <gtest/gtest.h>
-
+// The console's commands: the report texts of "info" and "stat", the budget of "st", the
+// engine's move and "new".
 #include <string>
 
 #include "eval/eval.h"
 #include "frontend/frontend.h"
-#include "position/position.h"
-#include "search/hash.h"
-#include "search/search.h"
+#include "search_support.h"
 
 namespace {
 
@@ -73,4 +70,78 @@ TEST(ConsoleTexts, Statistics)
     nodes = 0;
     EXPECT_NE(captured(cmd_stat).find("500 Hashing hit 0.0000\n"), std::string::npos);
     hashing = saved_hashing;
+}
+
+// "st" keeps its budget in milliseconds in 32 bits: a negative or huge number is refused
+// with a word instead of wrapping into some other budget.
+TEST(ConsoleCommands, StRefusesABudgetThatDoesNotFit)
+{
+    search_support::quiet_stdin();
+    struct Case {
+        const char* input;
+        unsigned max_time;  // afterwards, from 5000 before
+        bool refused;
+    } cases[] = {
+        {"10\n", 10000, false},
+        {"0\n", 0, false},
+        {"2147483\n", 2147483000u, false},
+        {"2147484\n", 5000, true},
+        {"-1\n", 5000, true},
+        {"2147483647\n", 5000, true},
+    };
+    for (const Case& c : cases) {
+        max_time = 5000;
+        max_depth = 7;
+        search_support::type_input(c.input);
+        const std::string out = captured(cmd_st);
+        EXPECT_EQ(max_time, c.max_time) << c.input;
+        EXPECT_EQ(max_depth, c.refused ? 7u : 40u) << c.input;
+        EXPECT_EQ(out, c.refused ? "Error (st needs a number of seconds from 0 to 2147483)\n" : "") << c.input;
+    }
+}
+
+// A search cut short before it reached a move leaves the line of another position in pv;
+// the engine must not announce and "play" a move that the board refuses (the console loop
+// would then ask for the engine's move again and again).
+TEST(ConsoleCommands, EngineMoveRefusesALineTheBoardRefuses)
+{
+    search_support::reset_search();
+    set_fen_text("4k3/8/8/8/8/8/4r3/4KB2 w - - 0 1");  // the bishop is free, the king in check
+    gen();
+    opening_phase = 0;
+    pondering = 0;
+    computer_side = side;
+    // A continuation (no reset of pv) whose first poll finds the time spent.
+    pv[0][0] = search_support::move_of("f1g2");
+    stop_depth = 3;
+    anticipedmove = 1;
+    max_time = 0;
+    nodes = 0;
+    rest_nodes = -1;
+    const std::string out = captured([] {
+        engine_move();
+        return true;
+    });
+    EXPECT_EQ(out.find("Computer's move"), std::string::npos) << out;
+    EXPECT_NE(out.find("No Move in PV!\n"), std::string::npos) << out;
+    EXPECT_EQ(computer_side, EMPTY);
+    EXPECT_EQ(hply, 0);
+    EXPECT_EQ(side, LIGHT);
+    anticipedmove = 0;
+    max_time = UNLIMITED_TIME;
+}
+
+// "new" starts a game whose first search starts afresh: nothing of the last game's
+// pondering may send it down the continuation path.
+TEST(ConsoleCommands, NewForgetsThePonderingOfTheLastGame)
+{
+    search_support::reset_search();
+    anticipedmove = 1;
+    stop_depth = 6;
+    snprintf(anti_move, sizeof anti_move, "e7e5");
+    captured(cmd_new);
+    EXPECT_EQ(anticipedmove, 0);
+    EXPECT_EQ(stop_depth, 1);
+    EXPECT_STREQ(anti_move, "");
+    EXPECT_EQ(computer_side, EMPTY);
 }

@@ -301,6 +301,45 @@ TEST(Keys, FenRoundTripAndRepetition)
     }
 }
 
+// Every piece letter read into the board and written back, and the letter table read in
+// both directions: a FEN's pieces must come out where and as they went in.
+TEST(Fen, PieceLettersBothWays)
+{
+    const char* const letters = "PNBRQKpnbrqk";
+    for (int k = 0; k < 12; ++k) {
+        int c = -1, p = -1;
+        ASSERT_TRUE(fen_piece(letters[k], &c, &p)) << letters[k];
+        EXPECT_EQ(c, k < 6 ? LIGHT : DARK) << letters[k];
+        EXPECT_EQ(p, k % 6) << letters[k];
+        EXPECT_EQ(piece_letter(c, p), letters[k]);
+        EXPECT_EQ(piece_of_letter(letters[k]), k < 6 ? k : -1) << letters[k];
+    }
+    int c, p;
+    for (char other : {'x', '/', '1', ' ', 'A', '\0'}) EXPECT_FALSE(fen_piece(other, &c, &p)) << (int)other;
+
+    const char* board = "rnbqkbnr/p6p/8/8/8/8/P6P/RNBQKBNR";
+    set_fen(board, "w", "KQkq");
+    EXPECT_EQ(color[0], DARK);
+    EXPECT_EQ(piece[3], QUEEN);
+    EXPECT_EQ(color[59], LIGHT);
+    EXPECT_EQ(piece[60], KING);
+    get_current_fen(EPD);
+    EXPECT_STREQ(EPD, "rnbqkbnr/p6p/8/8/8/8/P6P/RNBQKBNR w KQkq -");
+}
+
+TEST(Fen, SquareNames)
+{
+    EXPECT_EQ(square_of('a', '8'), 0);
+    EXPECT_EQ(square_of('h', '1'), 63);
+    EXPECT_EQ(square_of('e', '4'), 36);
+    for (const char* off : {"i1", "a9", "a0", "`1", "E4"}) EXPECT_EQ(square_of(off[0], off[1]), -1) << off;
+    for (int sq = 0; sq < 64; ++sq) {
+        char name[2];
+        square_name(sq, name);
+        EXPECT_EQ(square_of(name[0], name[1]), sq);
+    }
+}
+
 TEST(Keys, LearningKeysFromTheLibraryGenerator)
 {
     init_hash();

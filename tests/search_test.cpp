@@ -264,13 +264,7 @@ struct Snapshot {
 bool is_legal_root_move(Move m)
 {
     gen();
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (gen_dat[i].m == m && makemove(m)) {
-            takeback();
-            return true;
-        }
-    }
-    return false;
+    return is_generated(m) && is_legal(m);
 }
 
 TEST_F(Search, TimeUpReturnsBestMoveWithBoardBackAtRoot)

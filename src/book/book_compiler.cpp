@@ -24,10 +24,7 @@ std::vector<int> legal_matches(Match match)
     std::vector<int> found;
     for (int i = first_move[0]; i < first_move[1]; ++i) {
         const Move m = gen_dat[i].m;
-        if (!match(m)) continue;
-        if (!makemove(m)) continue;
-        takeback();
-        found.push_back(i);
+        if (match(m) && is_legal(m)) found.push_back(i);
     }
     return found;
 }
@@ -45,16 +42,11 @@ int one_match(const std::vector<int>& found, std::string& error)
     return found[0];
 }
 
-int piece_letter(char c)
+// The piece of a SAN piece letter; a pawn has none.
+int san_piece(char c)
 {
-    switch (c) {
-    case 'N': return KNIGHT;
-    case 'B': return BISHOP;
-    case 'R': return ROOK;
-    case 'Q': return QUEEN;
-    case 'K': return KING;
-    default: return -1;
-    }
+    const int p = piece_of_letter(c);
+    return p > PAWN ? p : -1;
 }
 
 // Standard algebraic notation: [piece][file][rank][x]square[[=]promotion]. A capture
@@ -63,15 +55,15 @@ int resolve_san(const std::string& s, std::string& error)
 {
     size_t end = s.size();
     int promote = 0;
-    if (end > 0 && piece_letter(s[end - 1]) >= KNIGHT && piece_letter(s[end - 1]) <= QUEEN) {
-        promote = piece_letter(s[--end]);
+    if (end > 0 && san_piece(s[end - 1]) >= KNIGHT && san_piece(s[end - 1]) <= QUEEN) {
+        promote = san_piece(s[--end]);
         if (end > 0 && s[end - 1] == '=') --end;
     }
-    if (end < 2 || s[end - 2] < 'a' || s[end - 2] > 'h' || s[end - 1] < '1' || s[end - 1] > '8') {
+    const int to = end < 2 ? -1 : square_of(s[end - 2], s[end - 1]);
+    if (to < 0) {
         error = "not a move";
         return -1;
     }
-    const int to = (s[end - 2] - 'a') + ('8' - s[end - 1]) * 8;
     end -= 2;
     bool capture = false;
     if (end > 0 && s[end - 1] == 'x') {
@@ -80,7 +72,7 @@ int resolve_san(const std::string& s, std::string& error)
     }
     size_t at = 0;
     int moving = PAWN;
-    if (at < end && piece_letter(s[at]) >= 0) moving = piece_letter(s[at++]);
+    if (at < end && san_piece(s[at]) >= 0) moving = san_piece(s[at++]);
     int from_col = -1, from_row = -1;
     if (at < end && s[at] >= 'a' && s[at] <= 'h') from_col = s[at++] - 'a';
     if (at < end && s[at] >= '1' && s[at] <= '8') from_row = '8' - s[at++];

@@ -11,32 +11,11 @@ namespace {
 
 constexpr int TOKEN_SIZE = 16;  // a move text of at most 15 characters
 
-// Square of a file letter and rank digit, or -1 when they are not on the board.
-int square_of(char file, char rank)
-{
-    if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return -1;
-    return (file - 'a') + ('8' - rank) * 8;
-}
-
+// A token's piece: any letter but a piece's stands for a pawn.
 int piece_of(char c)
 {
-    switch (c) {
-    case 'Q': return QUEEN;
-    case 'K': return KING;
-    case 'R': return ROOK;
-    case 'N': return KNIGHT;
-    case 'B': return BISHOP;
-    default: return PAWN;
-    }
-}
-
-// A generated move only counts when it can be made: a pinned piece does not answer to
-// the text of its free twin.
-bool is_legal(Move m)
-{
-    if (!makemove(m)) return false;
-    takeback();
-    return true;
+    const int p = piece_of_letter(c);
+    return p < 0 ? PAWN : p;
 }
 
 // Conditions a generated move must meet to be the one a token denotes; -1 leaves a field
@@ -65,7 +44,7 @@ int find_move(const Pattern& p)
         if (p.from_row >= 0 && ROW(from) != p.from_row) continue;
         if (p.moving >= 0 && piece[from] != p.moving) continue;
         if (p.promote >= 0 && m.b.promote != p.promote) continue;
-        if (is_legal(m)) return i;
+        if (is_legal(m)) return i;  // a pinned piece does not answer to its free twin's text
     }
     return -1;
 }

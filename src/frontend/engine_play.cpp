@@ -1,5 +1,6 @@
 // Console engine play: the commands that make the engine play and set its budget and
 // switches, its statistics, and the engine's move itself (book, search, ponder).
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -80,6 +81,14 @@ void engine_move()
         computer_side = EMPTY;
         return;
     }
+    // A line left from another position (a search cut short before its first move) is
+    // not played: the engine stops instead of trying the same search again and again.
+    if (!is_generated(best) || !is_legal(best)) {
+        printf("No Move in PV!\n");
+        print_result();
+        computer_side = EMPTY;
+        return;
+    }
     unsigned elapsed = now - start_time;
     std::string san = San(best);
     char coord[8];
@@ -118,10 +127,14 @@ bool cmd_off()
 bool cmd_st()
 {
     int n;
-    if (read_argument("st", &n)) {
-        max_time = (unsigned)n * 1000u;
-        max_depth = 40;
+    if (!read_argument("st", &n)) return true;
+    // The budget is kept in milliseconds in 32 bits.
+    if (n < 0 || n > INT_MAX / 1000) {
+        printf("Error (st needs a number of seconds from 0 to %d)\n", INT_MAX / 1000);
+        return true;
     }
+    max_time = (unsigned)n * 1000u;
+    max_depth = 40;
     return true;
 }
 
@@ -161,6 +174,7 @@ bool cmd_new()
     computer_side = EMPTY;
     init();
     gen();
+    forget_anticipation();
     return true;
 }
 

@@ -17,12 +17,8 @@ namespace {
 
 bool has_legal_move()
 {
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (makemove(gen_dat[i].m)) {
-            takeback();
-            return true;
-        }
-    }
+    for (int i = first_move[0]; i < first_move[1]; ++i)
+        if (is_legal(gen_dat[i].m)) return true;
     return false;
 }
 

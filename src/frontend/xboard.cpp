@@ -93,24 +93,6 @@ bool level_args(const char* line, int* moves, double* base, double* increment)
 // ---------------------------------------------------------------------------------------
 // Game state helpers.
 
-// After anything but the opponent's move (a new game, a take-back, an edited board) the
-// pondered reply and the depth it reached belong to another position.
-void forget_anticipation()
-{
-    anti_move[0] = 0;
-    anticipedmove = 0;
-    stop_depth = 1;
-}
-
-// True when m is one of the moves generated at the root: a search result is only played
-// (or given as a hint) when it is.
-bool is_generated(Move m)
-{
-    for (int i = first_move[0]; i < first_move[1]; ++i)
-        if (gen_dat[i].m == m) return true;
-    return false;
-}
-
 // Sets the side to move (the "white" and "black" commands). The history is dropped, and
 // with it the en-passant square, which belonged to the other side's last move. A switch
 // that would let the side to move capture the king is refused.
@@ -229,25 +211,7 @@ void xboard_engine_move()
 // Board editor: "#" empties the board, "c" switches the colour, "Pe4" puts a piece of
 // the current colour, "xe4" empties a square, "." ends.
 
-int edit_square(const char* s)
-{
-    if (s[0] < 'a' || s[0] > 'h' || s[1] < '1' || s[1] > '8') return -1;
-    return (s[0] - 'a') + ('8' - s[1]) * 8;
-}
-
-int edit_piece(char c)
-{
-    switch (c) {
-    case 'P': return PAWN;
-    case 'N': return KNIGHT;
-    case 'B': return BISHOP;
-    case 'R': return ROOK;
-    case 'Q': return QUEEN;
-    case 'K': return KING;
-    case 'x': return EMPTY;
-    default: return -1;
-    }
-}
+int edit_piece(char c) { return c == 'x' ? EMPTY : piece_of_letter(c); }
 
 // The edited board is played only when it is sound: one king a side, no pawn on the
 // first or last rank, the side not to move not in check. Returns why not, or null.
@@ -281,7 +245,7 @@ void edit()
             c ^= 1;
         } else if (line[0]) {
             int p = edit_piece(line[0]);
-            int sq = edit_square(line + 1);
+            int sq = line[1] ? square_of(line[1], line[2]) : -1;
             if (p < 0 || sq < 0) continue;
             color[sq] = p == EMPTY ? EMPTY : c;
             piece[sq] = p;

@@ -128,8 +128,8 @@ void print_board()
     for (int i = 0; i < 64; ++i) {
         switch (color[i]) {
         case EMPTY: printf(" ."); break;
-        case LIGHT: printf(" %c", piece_char[piece[i]]); break;
-        case DARK: printf(" %c", piece_char[piece[i]] + ('a' - 'A')); break;
+        case LIGHT:
+        case DARK: printf(" %c", piece_letter(color[i], piece[i])); break;
         }
         if ((i + 1) % 8 == 0 && i != 63) printf("\n%d ", 7 - ROW(i));
     }

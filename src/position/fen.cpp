@@ -25,12 +25,11 @@ void set_fen(const char* board, const char* side_text, const char* castling_text
             sq += *c - '0';
             continue;
         }
-        const char* p = strchr("PNBRQKpnbrqk", *c);
-        if (!p) continue;
+        int pc, p;
+        if (!fen_piece(*c, &pc, &p)) continue;
         if (sq <= 63) {
-            int k = (int)(p - "PNBRQKpnbrqk");
-            color[sq] = k < 6 ? LIGHT : DARK;
-            piece[sq] = k % 6;
+            color[sq] = pc;
+            piece[sq] = p;
         }
         ++sq;
     }
@@ -56,17 +55,16 @@ const char* fen_board_error(const char* board)
             sq += *c - '0';
             continue;
         }
-        const char* p = strchr("PNBRQKpnbrqk", *c);
-        if (!p) {
+        int pc, p;
+        if (!fen_piece(*c, &pc, &p)) {
             if (*c == '/') continue;
             return "unknown character in the board field";
         }
         if (sq > 63) return "more than 64 squares in the board field";
-        int k = (int)(p - "PNBRQKpnbrqk");
-        if (k % 6 == KING) ++kings[k / 6];
-        if (k % 6 == PAWN && (sq < 8 || sq > 55)) return "a pawn on the first or last rank";
-        ++men[k / 6];
-        if (k % 6 == PAWN) ++pawns[k / 6];
+        if (p == KING) ++kings[pc];
+        if (p == PAWN && (sq < 8 || sq > 55)) return "a pawn on the first or last rank";
+        ++men[pc];
+        if (p == PAWN) ++pawns[pc];
         ++sq;
     }
     if (kings[LIGHT] != 1 || kings[DARK] != 1) return "there must be one king of each colour";
@@ -89,8 +87,8 @@ void set_fen_state(const char* ep_text, const char* fifty_text)
     // The en-passant square stands only where the side to move has a pawn beside the
     // double-stepped pawn, and that pawn and the square it crossed are as they must be.
     ep = -1;
-    if (ep_text && ep_text[0] >= 'a' && ep_text[0] <= 'h' && ep_text[1] >= '1' && ep_text[1] <= '8') {
-        int sq = (ep_text[0] - 'a') + 8 * ('8' - ep_text[1]);
+    const int sq = ep_text && ep_text[0] ? square_of(ep_text[0], ep_text[1]) : -1;
+    if (sq >= 0) {
         int row_needed = side == LIGHT ? 2 : 5;
         int pawn_sq = side == LIGHT ? sq + 8 : sq - 8;
         int mover = side == LIGHT ? 1 : -1;  // a capturer stands one row nearer its own side
@@ -132,7 +130,7 @@ void get_current_fen(char* buffer)
         }
         if (empty) *out++ = (char)('0' + empty);
         empty = 0;
-        *out++ = (char)(piece_char[piece[sq]] + (color[sq] == DARK ? 'a' - 'A' : 0));
+        *out++ = piece_letter(color[sq], piece[sq]);
     }
     if (empty) *out++ = (char)('0' + empty);
     *out++ = ' ';

@@ -109,3 +109,10 @@ void gen_all(bool captures_only)
 void gen() { gen_all(false); }
 
 void gen_caps() { gen_all(true); }
+
+bool is_generated(Move m)
+{
+    for (int i = first_move[0]; i < first_move[1]; ++i)
+        if (gen_dat[i].m == m) return true;
+    return false;
+}

@@ -1,38 +1,64 @@
 // Move text: coordinate notation written by `move_str` and read by `parse_move`, the
 // short algebraic form of `San`, and the true/false text of the settings line.
 #include <cstdio>
+#include <cstring>
 
 #include "position/position.h"
 
 namespace {
 
+// The letters of the light pieces and then of the dark ones, each in piece-code order.
+constexpr char fen_letters[] = "PNBRQKpnbrqk";
+
 char promotion_letter(int promote)
 {
-    switch (promote) {
-    case KNIGHT: return 'N';
-    case BISHOP: return 'B';
-    case ROOK: return 'R';
-    case QUEEN: return 'Q';
-    default: return 'K';
-    }
+    return promote >= KNIGHT && promote <= QUEEN ? piece_char[promote] : 'K';
 }
 
 void append_square(std::string& s, int sq)
 {
-    s += (char)('a' + COL(sq));
-    s += (char)('8' - ROW(sq));
+    char name[2];
+    square_name(sq, name);
+    s.append(name, 2);
 }
 
 }  // namespace
 
+int square_of(char file, char rank)
+{
+    if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return -1;
+    return (file - 'a') + ('8' - rank) * 8;
+}
+
+void square_name(int sq, char* out)
+{
+    out[0] = (char)('a' + COL(sq));
+    out[1] = (char)('8' - ROW(sq));
+}
+
+bool fen_piece(char letter, int* c, int* p)
+{
+    const char* at = letter ? strchr(fen_letters, letter) : nullptr;
+    if (!at) return false;
+    const int k = (int)(at - fen_letters);
+    *c = k < 6 ? LIGHT : DARK;
+    *p = k % 6;
+    return true;
+}
+
+char piece_letter(int c, int p) { return fen_letters[(c == DARK ? 6 : 0) + p]; }
+
+int piece_of_letter(char letter)
+{
+    int c, p;
+    return fen_piece(letter, &c, &p) && c == LIGHT ? p : -1;
+}
+
 char* move_str(Move m)
 {
     static char str[8];
-    int from = m.b.from & 63, to = m.b.to & 63;
-    str[0] = (char)('a' + COL(from));
-    str[1] = (char)('8' - ROW(from));
-    str[2] = (char)('a' + COL(to));
-    str[3] = (char)('8' - ROW(to));
+    square_name(m.b.from & 63, str);
+    square_name(m.b.to & 63, str + 2);
     str[4] = (m.b.bits & MF_PROMOTE) ? promotion_letter(m.b.promote) : 0;
     str[5] = 0;
     return str;

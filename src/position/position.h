@@ -113,10 +113,20 @@ int in_check(int s);
 void gen_push(int from, int to, int bits);
 void gen();
 void gen_caps();
+// True when m is one of the moves generated at ply 0: a move from elsewhere (a search
+// line, a table) is only played when it is.
+bool is_generated(Move m);
 
 // makemove.cpp
 int makemove(Move m);
 void takeback();
+// Whether makemove accepts m here; the position is left as it was.
+inline bool is_legal(Move m)
+{
+    if (!makemove(m)) return false;
+    takeback();
+    return true;
+}
 
 // hashkeys.cpp
 extern uint32_t hash_piece[2][6][64];
@@ -157,7 +167,18 @@ void set_fen_text(const char* fen);
 // perft.cpp: leaf nodes of the legal tree below the current position (depth >= 1).
 uint64_t perft(int depth);
 
-// notation.cpp
+// notation.cpp: square and piece text, moves in coordinates and in short algebraic form.
+// The square of a file letter 'a'..'h' and a rank digit '1'..'8', or -1 off the board.
+int square_of(char file, char rank);
+// Writes the two characters of a square's name ("e4") at out, with no terminating zero.
+void square_name(int sq, char* out);
+// The colour and piece of a FEN letter, "PNBRQK" light and "pnbrqk" dark; false for any
+// other character.
+bool fen_piece(char letter, int* c, int* p);
+// The FEN letter of a piece of a colour.
+char piece_letter(int c, int p);
+// The piece code of an upper-case piece letter "PNBRQK", or -1.
+int piece_of_letter(char letter);
 char* move_str(Move m);
 int parse_move(const char* text);
 std::string San(Move m);

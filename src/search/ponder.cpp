@@ -5,6 +5,13 @@
 #include "search/input.h"
 #include "search/search.h"
 
+void forget_anticipation()
+{
+    anti_move[0] = 0;
+    anticipedmove = 0;
+    stop_depth = 1;
+}
+
 int do_ponder(const char* text)
 {
     anticipedmove = 0;

@@ -58,12 +58,8 @@ int null_move_depth(int depth)
 int count_legal_upto3()
 {
     int legal = 0;
-    for (int i = first_move[ply]; i < first_move[ply + 1] && legal < 3; ++i) {
-        if (makemove(gen_dat[i].m)) {
-            takeback();
-            ++legal;
-        }
-    }
+    for (int i = first_move[ply]; i < first_move[ply + 1] && legal < 3; ++i)
+        if (is_legal(gen_dat[i].m)) ++legal;
     return legal;
 }
 

@@ -5,6 +5,9 @@
 // Scores are centipawns for the side to move; infinity is 10000 and a side mated at
 // ply p scores p - 10000. Depth is in whole plies at the root and in quarter plies
 // (4 = one ply) inside search_nw and quiesce_nw.
+//
+// Every global declared here is defined in state.cpp, grouped by the same roles; the
+// comments before the functions name the file that holds them.
 #pragma once
 
 #include "position/position.h"
@@ -15,7 +18,7 @@ constexpr int MATE_THREAT = -9936;   // a score below this is a mate against the
 constexpr int NO_HASH_MOVE = 0xFFFF; // hash move (from << 8 | to) meaning "none"
 constexpr unsigned UNLIMITED_TIME = 1048576;  // ms; serves as "no time limit"
 
-// Search limits (think.cpp).
+// Search limits.
 extern unsigned max_time;     // ms allowed for this search
 extern unsigned max_depth;    // deepest iteration
 extern int stop_depth;        // iteration to start with / in progress; <= 1 means fresh
@@ -26,7 +29,7 @@ extern int analyzing;         // XBoard analysis mode
 extern int emtdf;             // 0 aspiration driver, otherwise MTD(f)
 extern int mtdf_window;       // aspiration half-width / MTD(f) window width
 
-// Pruning switches (search.cpp), all off by default.
+// Pruning switches, all off by default.
 extern int nulling_move;
 extern int razor;
 extern int futility;
@@ -34,14 +37,14 @@ extern int lmr;
 extern int delta;             // delta-pruning margin in quiescence; 0 is off
 extern int inf6men;           // few men on the board: no check extension
 
-// Results (think.cpp).
+// Results.
 extern int last_score;                  // score of the best root move so far
 extern int last_score_before_research;  // score of the previous best line, for the "!" marks
 extern char best_variation[1024];       // the printable principal variation
 extern char restc[32];                  // found_time as hh:mm:ss
 
-// Principal variation, killers and the follow flag (ordering.cpp). `history` and
-// `bf_history` live with the generator (position.h).
+// Principal variation, killers and the follow flag. `history` and `bf_history` live
+// with the generator (position.h).
 extern Move pv[MAX_PLY][MAX_PLY];
 extern int pv_length[MAX_PLY];
 extern Move killer[MAX_PLY][2];
@@ -58,13 +61,13 @@ extern int delta_cut;
 extern int killer_cut;
 extern int learn_hit;
 
-// Clock and poll (clock.cpp).
+// Clock and poll.
 extern int check_nodes;       // poll interval in nodes
 extern int rest_nodes;        // node count of the next poll
 extern int stop_search;       // 1 after an abort
 extern int tply;              // time allocations made in this game
 
-// Pondering (ponder.cpp).
+// Pondering.
 extern int pondering;         // 1 to ponder after the engine's move
 extern char anti_move[8];     // the expected reply, coordinate text
 extern int anticipedmove;     // 1 when the opponent played the pondered move
@@ -114,6 +117,10 @@ void print_progress(int mode, int depth, int score);
 
 // ponder.cpp
 int do_ponder(const char* move_text);
+// After anything but the opponent's move (a new game, a take-back, an edited board) the
+// pondered reply and the depth it reached belong to another position: the next search
+// starts afresh.
+void forget_anticipation();
 
 // matesearch.cpp
 int mat_search(int depth, int node_type, int defender, int root);

@@ -15,8 +15,7 @@ int see(int sq)
         const Move m = gen_dat[i].m;
         if (!(m.b.bits & MF_CAPTURE) || m.b.to != sq) continue;
         if (capturer != -1 && piece[m.b.from] >= piece[gen_dat[capturer].m.b.from]) continue;
-        if (!makemove(m)) continue;
-        takeback();
+        if (!is_legal(m)) continue;
         if (capturer != -1) ++history[m.b.from][m.b.to];
         capturer = i;
     }
