@@ -1,6 +1,9 @@
 // The learning file: its messages, its 12-byte records on disk, the slot and depth rules,
 // files too short to hold a record, and the root search taking a learned score.
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -203,6 +206,65 @@ TEST_F(Learn, CreatingOverAnOpenFileClosesItFirst)
     EXPECT_EQ(learn_file, nullptr);
     EXPECT_EQ(rlearn(1, e2e4()), 99999);
     EXPECT_EQ(file_bytes("ovra.lrn").size(), 240u);
+}
+
+// A file size limit for the process, as a full disk would set one: a write beyond it fails
+// (with the signal that would end the program ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        old_handler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit saved_;
+    void (*old_handler_)(int);
+};
+
+// A table larger than any search needs is refused before a byte is written (the limit only
+// keeps a failing run from filling the disk).
+TEST_F(Learn, CreateRefusesASizeBeyondTheBound)
+{
+    const FileSizeLimit limit(1 << 20);
+    for (int n : {MAX_LEARN_ENTRIES + 1, 2147483647}) {
+        EXPECT_EQ(capture_stdout([&] { create_learn_file(n); }),
+                  "Error (a learning file holds at most 16777216 entries)\n");
+        EXPECT_EQ(access("ovra.lrn", F_OK), -1);
+        EXPECT_EQ(access("ovra.lrn.new", F_OK), -1);
+    }
+}
+
+// A disk that fills up is reported instead of "Done!", and leaves the file that was there
+// before as it was, with no half-written one beside it.
+TEST_F(Learn, FailedWriteIsReportedAndLosesNothing)
+{
+    open_new(1000);  // 12000 bytes
+    set_hash();
+    wlearn(9, 50, e2e4());
+    const auto before = file_bytes("ovra.lrn");
+    close_learn();
+
+    std::string created, cleared;
+    {
+        const FileSizeLimit limit(4096);
+        created = capture_stdout([] { create_learn_file(1000); });
+        cleared = capture_stdout([] { clear_learn_file(); });
+    }
+    EXPECT_EQ(created, "Creating Learn File for 1000 entries...Cannot write ovra.lrn: File too large\n");
+    EXPECT_EQ(cleared.substr(0, 50), "Cleaning Learn File for 1000 entries...Cannot writ") << cleared;
+    EXPECT_EQ(cleared.find("Done!"), std::string::npos) << cleared;
+    EXPECT_TRUE(file_bytes("ovra.lrn") == before);
+    EXPECT_EQ(access("ovra.lrn.new", F_OK), -1);
 }
 
 TEST_F(Learn, RootSearchTakesALearnedScoreWithoutSearching)

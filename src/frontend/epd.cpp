@@ -8,6 +8,7 @@
 
 #include "frontend/frontend.h"
 #include "position/position.h"
+#include "search/input.h"
 #include "search/search.h"
 
 namespace {
@@ -18,16 +19,19 @@ std::string san_or_none(Move m)
     return m.u ? San(m) : std::string("none");
 }
 
-void run_position(FILE* log, int i, int nb_pos, int n_sec, char words[8][200])
+// Searches one position and reports it; false when a command arrived on standard input
+// and cut the search short: the position has no result to report.
+bool run_position(FILE* log, int i, int nb_pos, int n_sec, char words[8][200])
 {
     printf("\n%d/%d => %s %s\n", i, nb_pos, words[0], words[1]);
-    if (!setup_fen(words[0], words[1], words[2], words[3], "")) return;
+    if (!setup_fen(words[0], words[1], words[2], words[3], "")) return true;
     ply = 0;
     gen();
     print_board();
     stop_depth = 1;
     max_time = (unsigned)n_sec * 1000u;
     think(3);
+    if (stop_search && bioskey()) return false;
     std::string san = san_or_none(pv[0][0]);
     printf("\n=> %d:%s (%s) %d [%d] %d nodes %d nps \n", i, san.c_str(), Time_clean(found_time), last_score,
            stop_depth, nodes, nodes / n_sec);
@@ -35,6 +39,7 @@ void run_position(FILE* log, int i, int nb_pos, int n_sec, char words[8][200])
     fprintf(log, "%d:%s (%s) %d [%d] %d nodes %d nps \n", i, san.c_str(), Time_clean(found_time), last_score,
             stop_depth, nodes, nodes / n_sec);
     fflush(log);
+    return true;
 }
 
 }  // namespace
@@ -68,7 +73,12 @@ void test(const char* path, int n_sec, int nb_pos)
         printf("%s\n", line);
         sscanf(line, "%199s %199s %199s %199s %199s %199s %199s %199s", words[0], words[1], words[2], words[3],
                words[4], words[5], words[6], words[7]);
-        run_position(log, i, nb_pos, n_sec, words);
+        // A command typed during the run ends it, and the console then obeys the command.
+        if (!run_position(log, i, nb_pos, n_sec, words)) {
+            printf("\nTest stopped by a command after %d of %d positions\n", i - 1, nb_pos);
+            fprintf(log, "Test stopped by a command after %d of %d positions\n", i - 1, nb_pos);
+            break;
+        }
     }
     fclose(log);
     fclose(in);

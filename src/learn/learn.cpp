@@ -28,6 +28,7 @@ int learn_size;
 namespace {
 
 constexpr const char* kLearnFile = "ovra.lrn";
+constexpr const char* kNewLearnFile = "ovra.lrn.new";  // written first, renamed when complete
 constexpr int kRecordSize = 12;
 
 struct LearnRecord {
@@ -82,19 +83,33 @@ bool write_record(const LearnRecord& r)
     return fflush(learn_file) == 0;
 }
 
-// Writes n zero records to a new "ovra.lrn"; reports a failure with the system's text.
-void write_empty_file(int n)
+// Writes n zero records as the new "ovra.lrn". The records go to a file of another name
+// that replaces the old one only once all of them are on disk, so that a full disk leaves
+// neither a half-written table nor a lost one. Reports a failure with the system's text.
+bool write_empty_file(int n)
 {
-    FILE* f = fopen(kLearnFile, "wb");
+    FILE* f = fopen(kNewLearnFile, "wb");
     if (!f) {
         printf("Cannot create %s: %s\n", kLearnFile, strerror(errno));
-        return;
+        return false;
     }
     static const unsigned char zero[kRecordSize] = {};
     bool ok = true;
     for (int i = 0; i < n && ok; ++i) ok = fwrite(zero, 1, kRecordSize, f) == kRecordSize;
-    if (fclose(f) != 0) ok = false;
-    if (!ok) printf("Cannot write %s: %s\n", kLearnFile, strerror(errno));
+    int error = ok ? 0 : errno;
+    if (fclose(f) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(kNewLearnFile, kLearnFile) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        remove(kNewLearnFile);
+        printf("Cannot write %s: %s\n", kLearnFile, strerror(error));
+    }
+    return ok;
 }
 
 void close_file()
@@ -134,12 +149,15 @@ void close_learn() { close_file(); }
 void create_learn_file(int n)
 {
     if (n < 0) n = 0;
+    if (n > MAX_LEARN_ENTRIES) {
+        printf("Error (a learning file holds at most %d entries)\n", MAX_LEARN_ENTRIES);
+        return;
+    }
     printf("Creating Learn File for %d entries...", n);
     fflush(stdout);
     // An open handle would keep addressing the old contents under the old size.
     close_file();
-    write_empty_file(n);
-    printf("Done!\n");
+    if (write_empty_file(n)) printf("Done!\n");
 }
 
 // Records of the file on disk, for a clear that runs while the file is not open.
@@ -159,8 +177,7 @@ void clear_learn_file()
     close_file();
     printf("Cleaning Learn File for %d entries...", learn_size);
     fflush(stdout);
-    write_empty_file(learn_size);
-    printf("Done!\n");
+    if (write_empty_file(learn_size)) printf("Done!\n");
     open_file();
 }
 

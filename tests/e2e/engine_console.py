@@ -98,6 +98,17 @@ t.check("4/5 =>" not in out, "stops at the end of the file", out)
 t.check("File missing.epd not found !!\n" in out, "missing file", out)
 t.check("Error (test): n_sec must be at least 1 second\n" in out, "zero seconds refused", out)
 
+# A command waiting behind "test" stops the run as a whole (instead of cutting every search to
+# a "none" line) and is then obeyed; the log says how far the run came.
+t0 = time.time()
+out, status = session(build, "test three.epd 5 3\nd\nbye\n", cwd=d)
+with open(os.path.join(d, "ovra.log")) as f:
+    log = f.read()
+t.check(in_order(out, ["\n1/3 => ", "\nTest stopped by a command after 0 of 3 positions\n", "0>ovra# \n8 ",
+                       "0>ovra# Enjoy your life!\n"]) and status == 0, "a waiting command stops the run", out)
+t.check("none" not in out and "2/3 =>" not in out and time.time() - t0 < 10, "no position searched in vain", out)
+t.check(log == "Test stopped by a command after 0 of 3 positions\n", "the log of a stopped run", log)
+
 # testsee: the board, the FEN, the value, exit status 0.
 out, status = session(build, "testsee\nd\n")
 t.check(out.endswith("FEN 1k1r3q/1ppn3p/p4b2/4p3/8/P2N2B1/1PP1R2P/2K1Q3 w  -\n100") and status == 0, "testsee",
