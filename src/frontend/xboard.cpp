@@ -114,13 +114,7 @@ void set_side_to_move(int s)
     computer_side = s ^ 1;
 }
 
-void search_now()
-{
-    // An analysis search ends only on input, so the end of input must end it too.
-    input_eof_stops = analyzing;
-    think(post);
-    input_eof_stops = 0;
-}
+void search_now() { think(post); }
 
 // ---------------------------------------------------------------------------------------
 // The engine's move.
@@ -507,6 +501,14 @@ bool obey(const char* line)
 void xboard()
 {
     ignore_interrupts();
+    // The end of input means the interface is gone: every search (a move, a hint, an
+    // analysis, pondering) stops at its next poll, and the loop ends at its next read.
+    input_eof_stops = 1;
+    // A fresh session: no time control or clock of an earlier one, and no posting.
+    level_moves = 0;
+    level_increment = 0;
+    opponent_clock = 0;
+    post = 0;
     printf("\n");
     init();
     hashing = mb_hash > 0;
@@ -520,6 +522,7 @@ void xboard()
     char line[LINE_SIZE];
     for (;;) {
         if (side == computer_side) {
+            if (input_eof()) break;
             xboard_engine_move();
             continue;
         }
@@ -528,4 +531,5 @@ void xboard()
         if (!obey(line)) break;
     }
     if (learning) close_learn();
+    input_eof_stops = 0;
 }

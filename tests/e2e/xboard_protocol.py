@@ -9,6 +9,7 @@ nothing.
 import os
 import re
 import signal
+import subprocess
 import sys
 import time
 
@@ -280,6 +281,22 @@ x = XBoard(rc(BOOK=0))
 x.lines("new", "analyze")
 x.read("\n")
 t.check(x.finish() == 0, "end of input during analysis ends the program with status 0")
+
+# The end of input means the interface is gone: a search with no limit but depth (a hint,
+# a move out of book, pondering) stops at once and the program ends.
+for lines in (["sd 99", "hint"], ["new", "force", "e2e4", "sd 99", "go"],
+              ["new", "hard", "sd 4", "go", "sd 99", "e7e5"]):
+    x = XBoard(rc(BOOK=0))
+    x.lines(*lines)
+    x.p.stdin.close()
+    try:
+        status = x.p.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        x.p.kill()
+        x.p.wait()
+        status = "still running after 10 s"
+    x.cleanup()
+    t.check(status == 0, f"end of input after {lines} ends the program at once", str(status))
 
 # --- what XBoard reads: no line that could pass for a result or a glued move -------------------
 text = "".join(transcripts)
