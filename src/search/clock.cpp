@@ -34,7 +34,8 @@ void poll_clock_and_input()
     // The node counter wraps on very long searches; the poll mark wraps with it.
     rest_nodes = (int)((unsigned)rest_nodes + (unsigned)check_nodes);
     // Elapsed time in unsigned arithmetic stays right across the clock's wrap-around.
-    if (get_ms() - start_time >= max_time || bioskey()) {
+    const bool over_budget = search_node_limit != 0 && (unsigned)nodes >= search_node_limit;
+    if (over_budget || get_ms() - start_time >= max_time || bioskey()) {
         stop_search = 1;
         throw SearchAbort{};
     }

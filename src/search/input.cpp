@@ -121,3 +121,13 @@ int bioskey()
     }
     return at_eof && input_eof_stops;
 }
+
+void input_set_text(const char* data, int size)
+{
+    if (size < 0) size = 0;
+    if (size > (int)sizeof buffer) size = (int)sizeof buffer;
+    if (size > 0) memcpy(buffer, data, size);
+    head = 0;
+    tail = size;
+    at_eof = true;
+}

@@ -28,3 +28,8 @@ bool input_eof();
 // `input_eof_stops` is set (a search that only input can end: pondering, analysis).
 int bioskey();
 extern int input_eof_stops;
+
+// Replaces standard input by the given bytes followed by the end of input, as a pipe
+// written at once and closed would give them (sessions replayed from memory: the fuzz
+// targets). Bytes beyond the buffer's size are dropped.
+void input_set_text(const char* data, int size);

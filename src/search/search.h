@@ -66,6 +66,9 @@ extern int check_nodes;       // poll interval in nodes
 extern int rest_nodes;        // node count of the next poll
 extern int stop_search;       // 1 after an abort
 extern int tply;              // time allocations made in this game
+// A node budget per search for sessions replayed without a person or an interface
+// (the fuzz targets): a search stops at the first poll past it. 0, the default, is none.
+extern unsigned search_node_limit;
 
 // Pondering.
 extern int pondering;         // 1 to ponder after the engine's move

@@ -50,6 +50,7 @@ int check_nodes = 10000;
 int rest_nodes;
 int stop_search;
 int tply;
+unsigned search_node_limit;
 
 // Pondering.
 int pondering = 1;

@@ -1,0 +1,116 @@
+// What every fuzz target shares: a working folder of its own holding the book files and
+// a settings file, standard output sent away, and the reset of the engine's global state
+// before each run, so that an input found by the fuzzer replays alone.
+#pragma once
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "frontend/frontend.h"
+#include "learn/learn.h"
+#include "position/position.h"
+#include "search/hash.h"
+#include "search/input.h"
+#include "search/search.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+// A fixed time of day: the book's random choice, seeded from it, repeats run after run.
+extern "C" time_t time(time_t* t) noexcept
+{
+    if (t) *t = 1000000000;
+    return 1000000000;
+}
+
+namespace fuzz {
+
+// Settings of the targets' sessions: small tables, frequent polls, every pruning on.
+constexpr const char* kSettings =
+    "HASH=1\nHPAWN=64\nCHECKNODES=500\nNULLMOVE=1\nMTDF=0\nABWINDOW=50\nFUTILITY=1\nRAZOR=1\n"
+    "DELTA=200\nLMR=1\nEGBB=0\nEGBBCACHE=1\nEGBBPATH=./\n5MEN=0\nLEARN=0\nRESIGN_VALUE=-1000\nBOOK=1\n";
+
+// Nodes a search of a replayed session may spend.
+constexpr unsigned kNodeLimit = 20000;
+
+inline bool write_file(const char* path, const void* data, size_t size)
+{
+    FILE* f = fopen(path, "wb");
+    if (!f) return false;
+    const bool ok = fwrite(data, 1, size, f) == size;
+    return fclose(f) == 0 && ok;
+}
+
+// Once per process: a fresh folder under /tmp with the book files of the build folder
+// and the targets' settings, made the working directory and removed at exit. Files the
+// engine writes are capped at a megabyte (a request for a huge learning file fails as a
+// full disk would). Standard output goes to /dev/null unless OVRA_FUZZ_VERBOSE is set.
+inline void setup()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    char name[] = "/tmp/ovra-fuzz-XXXXXX";
+    if (!mkdtemp(name)) {
+        perror("mkdtemp");
+        abort();
+    }
+    static std::string folder = name;
+    for (const char* f : {"tourbook.bin", "mainbook.bin", "random1.bin", "random2.bin"})
+        std::filesystem::copy_file(std::filesystem::path(OVRA_BUILD_DIR) / f, folder + "/" + f);
+    if (chdir(name) != 0) abort();
+    write_file("ovra.rc", kSettings, strlen(kSettings));
+    atexit([] { std::filesystem::remove_all(folder); });
+
+    rlimit limit = {1 << 20, 1 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_IGN);
+    if (!getenv("OVRA_FUZZ_VERBOSE")) {
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 1);
+    }
+}
+
+// The files a session may leave behind, and the state that commands change and that no
+// initialisation resets.
+inline void reset_files_and_state()
+{
+    close_learn();
+    for (const char* f : {"ovra.lrn", "ovrapers.opn", "ovra.log", "session.epd", "session.txt"}) remove(f);
+    pondering = 1;
+    analyzing = 0;
+    anticipedmove = 0;
+    anti_move[0] = 0;
+    stop_depth = 1;
+    tply = 0;
+    post = 0;
+    input_eof_stops = 0;
+    search_node_limit = kNodeLimit;
+}
+
+// A session of the program from its start-up, with the bytes as its whole standard input.
+inline void start_session(const uint8_t* data, size_t size)
+{
+    setup();
+    reset_files_and_state();
+    input_set_text(reinterpret_cast<const char*>(data), (int)size);
+    startup();
+}
+
+// The engine at its initial state without a session (the file and text targets).
+inline void start_engine()
+{
+    static const uint8_t nothing = 0;
+    start_session(&nothing, 0);
+}
+
+}  // namespace fuzz
