@@ -83,11 +83,7 @@ void startup()
     init();
     print_settings();
     hashing = mb_hash > 0;
-    if (egbb) {
-        printf("Endgame bitbases are not part of this build; EGBB is ignored\n");
-        egbb = 0;
-        fflush(stdout);
-    }
+    if (egbb) init_egbb();
     computer_side = EMPTY;
     max_time = UNLIMITED_TIME;
     max_depth = 40;
