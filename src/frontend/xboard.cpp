@@ -21,10 +21,21 @@ int post;
 
 namespace {
 
-// The time control of the last "level" and the opponent's clock of the last "otim".
+// The time control of the last "level" and the clocks of the last "time" and "otim".
 int level_moves;        // moves per time control, 0 for the whole game
 double level_increment; // seconds added after each move
 int opponent_clock;     // centiseconds
+int own_clock;          // centiseconds
+// A "time" line arrived since the last budget: the next search is budgeted from the
+// clock, when the engine is to move and the moves it has played are known.
+bool clock_pending;
+// "st": a fixed time per move, in force until a "level"; "time" lines then only report
+// the clock.
+bool fixed_move_time;
+// Half-moves of the game played before the first entry of the move history, which a set-up
+// board or a change of the side to move drops: with them, the engine knows its move
+// number and so where the time control ends.
+int game_ply_base;
 
 constexpr int LINE_SIZE = 256;
 
@@ -93,6 +104,13 @@ bool level_args(const char* line, int* moves, double* base, double* increment)
 // ---------------------------------------------------------------------------------------
 // Game state helpers.
 
+// A board set up or a side to move imposed starts the count of the game's moves afresh, in
+// the numbering of a game (Black's move of a game's first move is its second half-move).
+void restart_move_count()
+{
+    game_ply_base = side == DARK ? 1 : 0;
+}
+
 // Sets the side to move (the "white" and "black" commands). The history is dropped, and
 // with it the en-passant square, which belonged to the other side's last move. A switch
 // that would let the side to move capture the king is refused.
@@ -108,6 +126,7 @@ void set_side_to_move(int s)
     ply = 0;
     hply = 0;
     ComputeHashCode();
+    restart_move_count();
     forget_anticipation();
     gen();
     print_result();
@@ -118,6 +137,38 @@ void search_now() { think(post); }
 
 // ---------------------------------------------------------------------------------------
 // The engine's move.
+
+// The budget of the search about to start, from the clock of the last "time" line. The
+// moves to the next control are counted from the game's move number, whatever moves the
+// interface played in before the engine's first search.
+void budget_from_clock()
+{
+    if (!clock_pending) return;
+    clock_pending = false;
+    const int moves_made = (game_ply_base + hply) / 2;
+    double t = safe_move_time(own_clock / 100.0, opponent_clock / 100.0, level_moves, level_increment, moves_made);
+    // A budget beyond a day is no budget; keep it inside the clock arithmetic.
+    if (t > 86400.0) t = 86400.0;
+    if (t < 0) t = 0;
+    max_time = (unsigned)(1000 * t);
+}
+
+// A move to play when the search had no time to find one: the legal move that the
+// generator's ordering ranks first. A null move when there is none.
+Move first_legal_move()
+{
+    Move best{};
+    int best_score = 0;
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        if (!makemove(gen_dat[i].m)) continue;
+        takeback();
+        if (best.u == 0 || gen_dat[i].score > best_score) {
+            best = gen_dat[i].m;
+            best_score = gen_dat[i].score;
+        }
+    }
+    return best;
+}
 
 void play_book_move(MoveEntry* e)
 {
@@ -161,10 +212,16 @@ void xboard_engine_move()
         stop_depth = 1;
     printf("Anticiped move %s\n", anti_move);
     fflush(stdout);
+    budget_from_clock();
     search_now();
     last_values[hply % 3] = last_score;
 
-    // No move
+    // No move. A search stopped (by the clock, say) before it found any move still plays
+    // one; only a position without a legal move has none.
+    if (pv[0][0].u == 0 || !is_generated(pv[0][0])) {
+        pv[0][0] = first_legal_move();
+        pv[0][1] = Move{};
+    }
     const Move best = pv[0][0];
     if (best.u == 0 || !is_generated(best)) {
         computer_side = EMPTY;
@@ -266,6 +323,7 @@ void edit()
     if (hashing) HashReset();
     ComputeHashCode();
     on_new_position();
+    restart_move_count();
     forget_anticipation();
     gen();
 }
@@ -282,6 +340,8 @@ bool xb_new(const char*)
     init();
     gen();
     tply = 0;
+    game_ply_base = 0;
+    clock_pending = false;
     computer_side = DARK;
     opening_phase = 1;
     last_values[0] = last_values[1] = last_values[2] = 0;
@@ -314,8 +374,10 @@ bool xb_st(const char* line)
 {
     int n;
     if (int_arg(line, &n) && n >= 0 && n <= INT_MAX / 1000) {
+        fixed_move_time = true;
         max_time = (unsigned)n * 1000u;
         max_depth = 40;
+        clock_pending = false;
     }
     return true;
 }
@@ -326,6 +388,7 @@ bool xb_sd(const char* line)
     if (int_arg(line, &n)) {
         max_depth = (n >= 0 && n <= 2) ? 3u : (unsigned)n;
         max_time = UNLIMITED_TIME;
+        clock_pending = false;
     }
     return true;
 }
@@ -334,11 +397,8 @@ bool xb_time(const char* line)
 {
     int clock;
     if (int_arg(line, &clock)) {
-        double t = allocate_time(clock / 100.0, opponent_clock / 100.0, level_moves, level_increment);
-        // A budget beyond a day is no budget; keep it inside the clock arithmetic.
-        if (t > 86400.0) t = 86400.0;
-        if (t < 0) t = 0;
-        max_time = (unsigned)(1000 * t);
+        own_clock = clock;
+        clock_pending = !fixed_move_time;
     }
     return true;
 }
@@ -350,6 +410,7 @@ bool xb_level(const char* line)
     if (level_args(line, &moves, &base, &increment)) {
         level_moves = moves;
         level_increment = increment;
+        fixed_move_time = false;
     }
     return true;
 }

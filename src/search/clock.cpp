@@ -1,5 +1,6 @@
 // The time budget of a move under a time control, the poll that the searches run every
 // `check_nodes` nodes, and the clock text of a duration.
+#include <algorithm>
 #include <cstdio>
 
 #include "search/input.h"
@@ -27,6 +28,51 @@ double allocate_time(double own, double opp, int mps, double inc)
     if (t <= 1.0) t = 0.3;
     ++tply;
     return t;
+}
+
+namespace {
+
+// Nodes per millisecond of the last timed search; a slow guess until one was measured.
+double nodes_per_ms = 250;
+
+// Seconds the interface may take between our move and stopping our clock, and between
+// its move and our search starting, on a busy machine.
+constexpr double LATENCY_RESERVE = 0.1;
+
+// Without a moves-per-control count the game is budgeted as lasting at least this many
+// more moves of ours (the divisors of allocate_time go from 30 to 40).
+constexpr int SUDDEN_DEATH_MOVES = 30;
+
+// Share of the increment that a move may spend when the clock is low: the rest pays the
+// interface's latency and lets the clock grow back.
+constexpr double INCREMENT_SHARE = 0.8;
+
+}  // namespace
+
+void note_search_speed(unsigned searched_nodes, unsigned ms)
+{
+    // Too short a search says more about the clock's resolution than about the speed.
+    if (ms >= 20) nodes_per_ms = std::max(1.0, (double)searched_nodes / ms);
+}
+
+double clock_reserve()
+{
+    // An expired budget is seen at the next poll, up to `check_nodes` nodes later; a
+    // pondering search stops at a poll as well before the clocked one can start.
+    return LATENCY_RESERVE + 2 * check_nodes / nodes_per_ms / 1000;
+}
+
+double safe_move_time(double own, double opp, int mps, double inc, int moves_made)
+{
+    // allocate_time counts the control's moves from `tply`; here it is the number of
+    // moves this side has made in the game.
+    tply = mps > 0 ? moves_made % mps : moves_made;
+    const double planned = allocate_time(own, opp, mps, inc);
+    const double usable = own - clock_reserve();
+    if (usable <= 0) return 0;
+    const int moves_left = mps > 0 ? mps - moves_made % mps : SUDDEN_DEATH_MOVES;
+    const double cap = std::min(usable / moves_left + INCREMENT_SHARE * inc, usable);
+    return std::min(planned, cap);
 }
 
 void poll_clock_and_input()

@@ -81,6 +81,16 @@ struct SearchAbort {};
 
 // clock.cpp
 double allocate_time(double own, double opp, int mps, double inc);
+// The budget of allocate_time, capped to what the clock can afford: the clock less
+// clock_reserve, shared over the moves left until the control (or a sudden-death
+// horizon), plus most of the increment. moves_made counts this side's moves in the game.
+// 0 when the clock holds no more than the reserve: the move is then wanted at once.
+double safe_move_time(double own, double opp, int mps, double inc, int moves_made);
+// Seconds kept back from every budget: the interface's latency and the poll interval at
+// the measured speed.
+double clock_reserve();
+// Records the speed of a search that ran for ms milliseconds (think calls it).
+void note_search_speed(unsigned searched_nodes, unsigned ms);
 void poll_clock_and_input();  // the slow half of the poll; throws SearchAbort
 inline void checkup()
 {

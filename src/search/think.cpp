@@ -114,6 +114,7 @@ int mtdf(int mode, int g, int d)
 void think(int mode)
 {
     stop_search = 0;
+    unsigned first_node = 0;  // a continuation keeps counting the nodes of the last search
     try {
         start_time = get_ms();
         stop_time = start_time + max_time;
@@ -126,6 +127,7 @@ void think(int mode)
         } else {
             fresh_search();
         }
+        first_node = (unsigned)nodes;
 
         int e = eval();
         last_score_before_research = last_score;
@@ -150,4 +152,5 @@ void think(int mode)
         while (ply > 0) takeback();
         cnt_nm = 0;
     }
+    note_search_speed((unsigned)nodes - first_node, get_ms() - start_time);
 }
