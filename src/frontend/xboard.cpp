@@ -104,11 +104,12 @@ bool level_args(const char* line, int* moves, double* base, double* increment)
 // ---------------------------------------------------------------------------------------
 // Game state helpers.
 
-// A board set up or a side to move imposed starts the count of the game's moves afresh, in
-// the numbering of a game (Black's move of a game's first move is its second half-move).
-void restart_move_count()
+// Called before the move history is dropped. XBoard sets the colours with "white" and
+// "black" after playing an opening line in, and a position is set up after "new" (with
+// one move played first when Black is to move): the game's count goes on either way.
+void keep_move_count()
 {
-    game_ply_base = side == DARK ? 1 : 0;
+    game_ply_base += hply;
 }
 
 // Sets the side to move (the "white" and "black" commands). The history is dropped, and
@@ -120,13 +121,13 @@ void set_side_to_move(int s)
         printf("Error (illegal position): the side not to move is in check\n");
         return;
     }
+    keep_move_count();
     side = s;
     xside = s ^ 1;
     ep = -1;
     ply = 0;
     hply = 0;
     ComputeHashCode();
-    restart_move_count();
     forget_anticipation();
     gen();
     print_result();
@@ -319,11 +320,11 @@ void edit()
     castle = 0;
     ep = -1;
     ply = 0;
+    keep_move_count();
     hply = 0;
     if (hashing) HashReset();
     ComputeHashCode();
     on_new_position();
-    restart_move_count();
     forget_anticipation();
     gen();
 }
@@ -433,6 +434,7 @@ bool xb_analyze(const char*)
     computer_side = EMPTY;
     max_time = UNLIMITED_TIME;
     ply = 0;
+    keep_move_count();
     hply = 0;
     gen();
     analyzing = 1;

@@ -70,9 +70,13 @@ double safe_move_time(double own, double opp, int mps, double inc, int moves_mad
     const double planned = allocate_time(own, opp, mps, inc);
     const double usable = own - clock_reserve();
     if (usable <= 0) return 0;
-    const int moves_left = mps > 0 ? mps - moves_made % mps : SUDDEN_DEATH_MOVES;
-    const double cap = std::min(usable / moves_left + INCREMENT_SHARE * inc, usable);
-    return std::min(planned, cap);
+    // Shared over the moves left in the control, the reserve comes off first: the shares
+    // would otherwise add up to the whole clock. In sudden death each move takes a fixed
+    // fraction of what is left, which never spends the clock out.
+    const double share = mps > 0 ? usable / (mps - moves_made % mps) : own / SUDDEN_DEATH_MOVES;
+    // A clock too low to pay for the increment out of its share keeps some of it back.
+    const double earned = share >= inc ? inc : INCREMENT_SHARE * inc;
+    return std::min({planned, share + earned, usable});
 }
 
 void poll_clock_and_input()

@@ -1,0 +1,327 @@
+#!/usr/bin/env python3
+"""Plays ovra against another engine under the real XBoard interface and reports the match.
+
+ovra runs as a protocol-1 engine in a folder of its own (a copy of the program and the data
+files of the build folder, so that a rebuild does not disturb a running match); the opponent
+is a Debian engine (fairymax, hoichess, phalanx, gnuchess) or any XBoard engine command.
+Games start from opening lines of the main book source, each line played twice with the
+colours reversed. At the end the tool prints wins, draws and losses of ovra, the Elo
+difference with its 95 % error, and every incident it finds in XBoard's PGN and debug log:
+a time forfeit, an illegal move, a false claim, a crash or an engine that went silent, a
+clock that went below zero, an error line of ovra.
+
+    tools/match.py --games 20 --tc 0:10 --inc 0.1              # 10 s + 0.1 s a move
+    tools/match.py --games 20 --tc 1 --inc 0                   # 1 minute for the game
+    tools/match.py --games 20 --tc 0:20 --mps 40               # 40 moves in 20 s
+    tools/match.py --games 20 --tc 1 --mps 40 --times 1        # 40 moves in 60 s, with
+                                                               # ovra's move times of game 1
+
+The exit status is 0 when no incident befell ovra and every game was played, 1 otherwise.
+"""
+import argparse
+import glob
+import math
+import os
+import random
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+ENGINES = {
+    "fairymax": "/usr/games/fairymax",
+    "hoichess": "/usr/games/hoichess",
+    "phalanx": "/usr/games/phalanx",
+    "gnuchess": "/usr/games/gnuchess --xboard",
+}
+XBOARD = "/usr/games/xboard"
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+# --- Opening lines ------------------------------------------------------------------------
+
+def opening_lines(source, count, plies, seed):
+    """count different lines of the book source, each cut to its first plies moves, chosen
+    at random (with the seed) among the lines that long."""
+    cut = set()
+    with open(source) as f:
+        for line in f:
+            words = [w for w in line.split("#", 1)[0].split() if not re.fullmatch(r"\d+\.+", w)]
+            if len(words) >= plies:
+                cut.add(tuple(words[:plies]))
+    lines = sorted(cut)
+    random.Random(seed).shuffle(lines)
+    if len(lines) < count:
+        raise SystemExit(f"{source}: only {len(lines)} different lines of {plies} half-moves")
+    return lines[:count]
+
+
+def write_pgn(lines, path):
+    with open(path, "w") as f:
+        for i, moves in enumerate(lines, 1):
+            text = " ".join((f"{n // 2 + 1}. " if n % 2 == 0 else "") + m for n, m in enumerate(moves))
+            f.write(f'[Event "opening {i}"]\n[Result "*"]\n\n{text} *\n\n')
+
+
+# --- Reading the games --------------------------------------------------------------------
+
+class Game:
+    def __init__(self, white, black, result, reason):
+        self.white, self.black, self.result, self.reason = white, black, result, reason
+        self.ovra_white = "ovra" in white.lower()
+        self.move_times = []   # (move number, seconds, ovra's clock before the move) of ovra
+        self.incidents = []
+
+    def ovra_score(self):
+        if self.result == "1/2-1/2":
+            return 0.5
+        if self.result in ("1-0", "0-1"):
+            return 1.0 if (self.result == "1-0") == self.ovra_white else 0.0
+        return None
+
+
+def read_pgn(path):
+    text = open(path, errors="replace").read() if os.path.exists(path) else ""
+    games = []
+    for m in re.finditer(r'\[White "([^"]*)"\]\s*\[Black "([^"]*)"\].*?\[Result "([^"]*)"\](.*?)(?=\n\[Event |\Z)',
+                         text, re.S):
+        white, black, result, moves = m.groups()
+        reasons = re.findall(r"\{([^{}]*)\}\s*(?:1-0|0-1|1/2-1/2|\*)\s*$", moves.strip())
+        games.append(Game(white, black, result, reasons[0] if reasons else ""))
+    return games
+
+
+LOG_LINE = re.compile(r"^(\d+) ([<>])(first|second)\s*: ?(.*)$")
+MOVE_SENT = re.compile(r"^([a-h][1-8][a-h][1-8][nbrqNBRQ]?|go)$")
+
+
+def read_debug_log(path):
+    """XBoard's debug log cut into games: for each, the lines from and to the engines
+    as (milliseconds, direction, engine, text), and XBoard's own lines."""
+    games, current = [], []
+    if not os.path.exists(path):
+        return games
+    for line in open(path, errors="replace"):
+        line = line.rstrip("\n")
+        if line.startswith("GameEnds(") and not re.match(r"GameEnds\(\d+, (\(null\))?, ", line):
+            current.append((None, "!", "xboard", line))
+            games.append(current)
+            current = []
+            continue
+        m = LOG_LINE.match(line)
+        current.append((int(m.group(1)), m.group(2), m.group(3), m.group(4)) if m else (None, "!", "xboard", line))
+    if any(d == "<" for _, d, who, _ in current if who == "first"):
+        games.append(current)  # a game cut short by the end of the log
+    return games
+
+
+def move_times(log):
+    """ovra's moves of one game: (its move number in the game, seconds from the line that gave
+    it the move to its answer, its clock in seconds before the move)."""
+    times, started, clock, number = [], None, None, 0
+    for cs, direction, who, text in log:
+        if who != "first":
+            continue
+        if direction == ">":
+            if text.startswith("time "):
+                clock = int(text.split()[1]) / 100
+            elif MOVE_SENT.match(text) or text == "go":
+                started = cs
+        elif text.startswith("move ") and started is not None:
+            number += 1
+            times.append((number, (cs - started) / 1000, clock))
+            started = None
+    return times
+
+
+# --- Incidents ----------------------------------------------------------------------------
+
+FORFEIT = re.compile(r"on time|time forfeit|flag fell|forfeits? on time", re.I)
+ILLEGAL = re.compile(r"illegal|invalid move", re.I)
+FALSE_CLAIM = re.compile(r"false|bad claim|incorrect", re.I)
+CRASH = re.compile(r"exit|crash|terminat|disconnect|died|unexpectedly|stall|does not respond|hang", re.I)
+LAWFUL = re.compile(r"mate|[Rr]esign|repetition|fifty|50[- ]move|[Ii]nsufficient|[Ss]talemate|[Dd]raw|"
+                    r"moves? rule|adjudication", re.S)
+
+
+def game_incidents(game, log):
+    found = []
+    ovra_lost = game.ovra_score() == 0.0
+    who = "ovra" if ovra_lost else "the opponent"
+    reason = game.reason
+    if FORFEIT.search(reason):
+        found.append(f"time forfeit by {who}: {reason}")
+    elif ILLEGAL.search(reason):
+        found.append(f"illegal move ({who} lost): {reason}")
+    elif FALSE_CLAIM.search(reason):
+        found.append(f"false claim ({who} lost): {reason}")
+    elif CRASH.search(reason):
+        found.append(f"crash or silence ({who} lost): {reason}")
+    elif game.result not in ("1-0", "0-1", "1/2-1/2"):
+        found.append(f"game not finished: {game.result} {{{reason}}}")
+    elif not LAWFUL.search(reason):
+        found.append(f"unexplained end: {game.result} {{{reason}}}")
+    said = [text for _, d, w, text in log if w == "first" and d == "<"]
+    for text in said:
+        if text.startswith("Illegal move") or text.startswith("Error") or "No Move in PV" in text:
+            found.append(f"ovra said: {text}")
+        if "Sanitizer" in text or "runtime error" in text:
+            found.append(f"ovra reported: {text}")
+    for _, d, w, text in log:
+        if d == ">" and w == "first" and re.match(r"time -\d", text):
+            found.append(f"ovra's clock below zero: {text}")
+        if w == "xboard" and re.search(r"first.*(exited|died|terminated|crash)|Illegal move.*first", text, re.I):
+            found.append(f"XBoard: {text}")
+    return found
+
+
+# --- Statistics ---------------------------------------------------------------------------
+
+def elo(score):
+    score = min(max(score, 1e-6), 1 - 1e-6)
+    return -400 * math.log10(1 / score - 1)
+
+
+def elo_with_error(scores):
+    """The Elo difference of the mean score and the half-width of its 95 % interval."""
+    n = len(scores)
+    if n == 0:
+        return 0.0, float("inf")
+    mean = sum(scores) / n
+    deviation = math.sqrt(sum((s - mean) ** 2 for s in scores) / n)
+    margin = 1.96 * deviation / math.sqrt(n)
+    low, high = elo(mean - margin), elo(mean + margin)
+    return elo(mean), (high - low) / 2
+
+
+# --- The match ----------------------------------------------------------------------------
+
+def run_match(build, engine, games, tc, mps, inc, plies, seed, workdir=None, rc=None, max_moves=0,
+              timeout=None, extra=()):
+    """Runs XBoard; returns (games with their incidents and move times, XBoard's output, folder)."""
+    wd = workdir or tempfile.mkdtemp(prefix="ovra-match-")
+    os.makedirs(wd, exist_ok=True)
+    shutil.copy2(os.path.join(build, "ovra"), os.path.join(wd, "ovra"))
+    for f in glob.glob(os.path.join(build, "*.bin")):
+        shutil.copy2(f, os.path.join(wd, os.path.basename(f)))
+    if rc:
+        shutil.copy2(rc, os.path.join(wd, "ovra.rc"))
+    openings = os.path.join(wd, "openings.pgn")
+    write_pgn(opening_lines(os.path.join(ROOT, "data", "mainbook.txt"), (games + 1) // 2, plies, seed), openings)
+    pgn, debug = os.path.join(wd, "match.pgn"), os.path.join(wd, "xboard.debug")
+    for f in (pgn, debug):
+        if os.path.exists(f):
+            os.remove(f)
+
+    xvfb = shutil.which("xvfb-run")
+    cmd = ([xvfb, "-a"] if xvfb and not os.environ.get("DISPLAY") else []) + [
+        XBOARD, "-noGUI", "-matchMode", "true", "-matchGames", str(games),
+        "-loadGameFile", openings, "-loadGameIndex", "-2",
+        "-popupExitMessage", "false", "-soundProgram", "", "-autoCallFlag", "true",
+        "-fcp", "./ovra", "-fd", wd, "-firstProtocolVersion", "1",
+        "-scp", ENGINES.get(engine, engine),
+        "-tc", tc, "-mps", str(mps), "-inc", str(inc),
+        "-saveGameFile", pgn, "-debug", "-nameOfDebugFile", debug]
+    if max_moves:
+        cmd += ["-adjudicateDrawMoves", str(max_moves)]
+    cmd += list(extra)
+    p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=wd, start_new_session=True)
+    try:
+        raw, _ = p.communicate(timeout=timeout)
+        hung = False
+    except subprocess.TimeoutExpired:
+        os.killpg(p.pid, signal.SIGKILL)
+        raw, _ = p.communicate()
+        hung = True
+    output = raw.decode(errors="replace")
+
+    played = read_pgn(pgn)
+    logs = read_debug_log(debug)
+    for i, game in enumerate(played):
+        log = logs[i] if i < len(logs) else []
+        game.incidents = game_incidents(game, log)
+        game.move_times = move_times(log)
+    if hung:
+        output += f"\nthe match did not end within {timeout} s and was stopped\n"
+    return played, output, wd, hung
+
+
+def control_sums(times, mps):
+    """ovra's spending per time control: (first move, last move, seconds, moves)."""
+    sums = {}
+    for number, seconds, _ in times:
+        key = (number - 1) // mps if mps else 0
+        first, last, total, count = sums.get(key, (number, number, 0.0, 0))
+        sums[key] = (min(first, number), max(last, number), total + seconds, count + 1)
+    return [sums[k] for k in sorted(sums)]
+
+
+def report(played, games_wanted, mps, times_of, out=sys.stdout):
+    scores = [g.ovra_score() for g in played if g.ovra_score() is not None]
+    wins = sum(1 for s in scores if s == 1.0)
+    draws = sum(1 for s in scores if s == 0.5)
+    losses = sum(1 for s in scores if s == 0.0)
+    for i, g in enumerate(played, 1):
+        spent = [t for _, t, _ in g.move_times]
+        longest = max(spent) if spent else 0
+        print(f"game {i}: {g.white} - {g.black} {g.result} {{{g.reason}}}; ovra {len(spent)} searched moves, "
+              f"longest {longest:.2f} s", file=out)
+        for incident in g.incidents:
+            print(f"  INCIDENT {incident}", file=out)
+    diff, error = elo_with_error(scores)
+    print(f"games {len(played)} of {games_wanted}: ovra +{wins} ={draws} -{losses}, "
+          f"score {sum(scores):.1f}/{len(scores)}, Elo {diff:+.0f} +/- {error:.0f} (95 %)", file=out)
+    incidents = [(i, x) for i, g in enumerate(played, 1) for x in g.incidents]
+    print(f"incidents: {len(incidents)}", file=out)
+    for i, x in incidents:
+        print(f"  game {i}: {x}", file=out)
+    for i in times_of:
+        if not 1 <= i <= len(played):
+            continue
+        g = played[i - 1]
+        print(f"ovra's moves in game {i} ({g.white} - {g.black}): move, seconds, clock before", file=out)
+        for number, seconds, clock in g.move_times:
+            print(f"  {number:3d} {seconds:6.2f} {'' if clock is None else f'{clock:7.2f}'}", file=out)
+        for first, last, total, count in control_sums(g.move_times, mps):
+            print(f"  moves {first}-{last}: {total:.1f} s over {count} moves", file=out)
+    return len(incidents)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default=os.path.join(ROOT, "build"), help="folder of ovra and its data files")
+    ap.add_argument("--engine", default="fairymax", help="fairymax, hoichess, phalanx, gnuchess or a command")
+    ap.add_argument("--games", type=int, default=20)
+    ap.add_argument("--tc", default="1", help="XBoard -tc: base time, minutes or minutes:seconds")
+    ap.add_argument("--mps", type=int, default=40, help="moves per control (ignored with --inc)")
+    ap.add_argument("--inc", default="-1", help="increment in seconds; -1 for a moves-per-control clock")
+    ap.add_argument("--plies", type=int, default=8, help="half-moves of each opening line")
+    ap.add_argument("--seed", type=int, default=1, help="choice of opening lines")
+    ap.add_argument("--rc", help="an ovra.rc to play with (default: none, the built-in settings)")
+    ap.add_argument("--max-moves", type=int, default=0, help="adjudicate a draw after this many moves")
+    ap.add_argument("--dir", help="working folder (default: a new temporary one, kept)")
+    ap.add_argument("--times", type=int, action="append", default=[], help="print ovra's move times of game N")
+    ap.add_argument("--timeout", type=float, help="stop the match after this many seconds")
+    ap.add_argument("--ponder", action="store_true",
+                    help="let both engines think on the opponent's time (each then needs a core of its own)")
+    args = ap.parse_args()
+
+    for path in (XBOARD, os.path.join(args.build, "ovra"), ENGINES.get(args.engine, args.engine).split()[0]):
+        if not os.access(path, os.X_OK):
+            raise SystemExit(f"not found: {path} (apt-get install xboard xvfb {args.engine})")
+    mps = 0 if float(args.inc) >= 0 else args.mps
+    played, output, wd, hung = run_match(args.build, args.engine, args.games, args.tc, args.mps, args.inc,
+                                         args.plies, args.seed, args.dir, args.rc, args.max_moves,
+                                         args.timeout, [] if args.ponder else ["-xponder"])
+    control = f"{args.tc} min + {args.inc} s" if mps == 0 else f"{mps} moves in {args.tc} min"
+    print(f"ovra against {args.engine} at {control}, XBoard folder {wd}")
+    bad = report(played, args.games, mps, args.times)
+    if hung or len(played) != args.games:
+        print(output[-3000:])
+    sys.exit(1 if bad or hung or len(played) != args.games else 0)
+
+
+if __name__ == "__main__":
+    main()
