@@ -81,10 +81,11 @@ struct SearchAbort {};
 
 // clock.cpp
 double allocate_time(double own, double opp, int mps, double inc);
-// The budget of allocate_time, capped to what the clock can afford: the clock less
-// clock_reserve, shared over the moves left until the control (or a sudden-death
-// horizon), plus most of the increment. moves_made counts this side's moves in the game.
-// 0 when the clock holds no more than the reserve: the move is then wanted at once.
+// The budget of allocate_time, capped to what the clock can afford: an even share of the
+// clock over the moves left until the control (or a fixed fraction in sudden death), plus
+// the increment (most of it when the clock is low), and never more than the clock less
+// clock_reserve. moves_made counts this side's moves in the game. 0 when the clock holds
+// no more than the reserve: the move is then wanted at once.
 double safe_move_time(double own, double opp, int mps, double inc, int moves_made);
 // Seconds kept back from every budget: the interface's latency and the poll interval at
 // the measured speed.
