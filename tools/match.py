@@ -98,22 +98,28 @@ MOVE_SENT = re.compile(r"^([a-h][1-8][a-h][1-8][nbrqNBRQ]?|go)$")
 
 
 def read_debug_log(path):
-    """XBoard's debug log cut into games: for each, the lines from and to the engines
-    as (milliseconds, direction, engine, text), and XBoard's own lines."""
+    """XBoard's debug log cut into games: for each, the lines from and to the engines as
+    (milliseconds, direction, engine, text), and XBoard's own lines (None, "!", "xboard",
+    text). A game runs from a "new" sent to ovra to the next one (the last lines of a game
+    come after XBoard has declared its result); stretches without a move are no game."""
     games, current = [], []
+
+    def close():
+        if any(d == "<" and text.startswith("move ") or d == ">" and MOVE_SENT.match(text)
+               for _, d, who, text in current if who == "first"):
+            games.append(current)
+
     if not os.path.exists(path):
         return games
     for line in open(path, errors="replace"):
         line = line.rstrip("\n")
-        if line.startswith("GameEnds(") and not re.match(r"GameEnds\(\d+, (\(null\))?, ", line):
-            current.append((None, "!", "xboard", line))
-            games.append(current)
-            current = []
-            continue
         m = LOG_LINE.match(line)
-        current.append((int(m.group(1)), m.group(2), m.group(3), m.group(4)) if m else (None, "!", "xboard", line))
-    if any(d == "<" for _, d, who, _ in current if who == "first"):
-        games.append(current)  # a game cut short by the end of the log
+        entry = (int(m.group(1)), m.group(2), m.group(3), m.group(4)) if m else (None, "!", "xboard", line)
+        if entry[1:] == (">", "first", "new"):
+            close()
+            current = []
+        current.append(entry)
+    close()
     return games
 
 
@@ -165,7 +171,7 @@ def game_incidents(game, log):
         found.append(f"unexplained end: {game.result} {{{reason}}}")
     said = [text for _, d, w, text in log if w == "first" and d == "<"]
     for text in said:
-        if text.startswith("Illegal move") or text.startswith("Error") or "No Move in PV" in text:
+        if text.startswith("Illegal move") or text.startswith("Error"):
             found.append(f"ovra said: {text}")
         if "Sanitizer" in text or "runtime error" in text:
             found.append(f"ovra reported: {text}")

@@ -141,6 +141,10 @@ void set_hash();
 // repetition.cpp
 extern int cnt_nm;  // null moves on the current search line
 int reps();
+// Earlier occurrences of the current position in the game, by position key: same board,
+// side to move, castling rights and en-passant square. Unlike reps, which compares the
+// placement of the pieces only, it is exact enough to claim a draw with.
+int game_repetitions();
 
 // fen.cpp
 void set_fen(const char* board, const char* side_text, const char* castling_text);

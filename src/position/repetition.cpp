@@ -34,3 +34,15 @@ int reps()
     }
     return r;
 }
+
+int game_repetitions()
+{
+    // Only positions with the same side to move, at an even distance, can be the same;
+    // the key tells castling rights and the en-passant square apart as well.
+    int r = 0;
+    int last = hply - fifty;
+    if (last < 0) last = 0;
+    for (int i = hply - 2; i >= last; i -= 2)
+        if (hist_dat[i].hashcode == hashcode) ++r;
+    return r;
+}
