@@ -124,21 +124,24 @@ def read_debug_log(path):
 
 
 def move_times(log):
-    """ovra's moves of one game: (its move number in the game, seconds from the line that gave
-    it the move to its answer, its clock in seconds before the move)."""
-    times, started, clock, number = [], None, None, 0
+    """ovra's moves of one game: (the move's number in the game, seconds from the line that
+    gave ovra the move to its answer, ovra's clock in seconds before the move)."""
+    times, started, clock, plies = [], None, None, 0
     for cs, direction, who, text in log:
         if who != "first":
             continue
         if direction == ">":
             if text.startswith("time "):
                 clock = int(text.split()[1]) / 100
-            elif MOVE_SENT.match(text) or text == "go":
+            elif MOVE_SENT.match(text):
+                if text != "go":
+                    plies += 1
                 started = cs
-        elif text.startswith("move ") and started is not None:
-            number += 1
-            times.append((number, (cs - started) / 1000, clock))
+        elif text.startswith("move "):
+            if started is not None:
+                times.append((plies // 2 + 1, (cs - started) / 1000, clock))
             started = None
+            plies += 1
     return times
 
 
@@ -255,7 +258,8 @@ def run_match(build, engine, games, tc, mps, inc, plies, seed, workdir=None, rc=
 
 
 def control_sums(times, mps):
-    """ovra's spending per time control: (first move, last move, seconds, moves)."""
+    """ovra's spending per time control: (first move, last move, seconds, moves). Moves of
+    the opening line that XBoard played in count in the game's numbering, not here."""
     sums = {}
     for number, seconds, _ in times:
         key = (number - 1) // mps if mps else 0

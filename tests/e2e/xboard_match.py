@@ -1,21 +1,24 @@
-#!/usr/bin/env python3
-"""A short match under the real XBoard interface: ovra (protocol 1) against Fairy-Max.
+"""A short match under the real XBoard interface: ovra (protocol 1) against Fairy-Max, from
+opening lines, played and read by the match tool (tools/match.py).
 
 Every game must end by the rules (mate, stalemate, a draw rule, resignation): no illegal
-move, no time forfeit, no crash or hang of ovra, no unknown command from the interface.
-Environment: OVRA_MATCH_GAMES (default 4), OVRA_MATCH_TC (XBoard -tc, default 0:30, which
-XBoard sends as "level 40 0:30 0"), OVRA_MATCH_MPS (moves per control, default 40) and
-OVRA_MATCH_MAX_MOVES (default 40) allow a longer run by hand.
+move, no time forfeit, no false claim, no crash or hang of ovra, no unknown command from the
+interface. Environment: OVRA_MATCH_GAMES (default 4), OVRA_MATCH_TC (XBoard -tc, default
+0:30, which XBoard sends as "level 40 0:30 0"), OVRA_MATCH_MPS (moves per control, default
+40) and OVRA_MATCH_MAX_MOVES (default 40) allow a longer run by hand; tools/match.py itself
+runs the long matches.
 """
 import os
 import re
 import shutil
-import signal
-import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-from ovra import Failures, program, workdir  # noqa: E402
+from ovra import Failures  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import match  # noqa: E402
 
 build = sys.argv[1] if len(sys.argv) > 1 else "."
 t = Failures()
@@ -37,17 +40,8 @@ for tool, path in (("xboard", XBOARD), ("fairymax", FAIRYMAX), ("xvfb-run", XVFB
 if t.failed:
     t.finish()
 
-wd = workdir(build)
-pgn = os.path.join(wd, "match.pgn")
-debug = os.path.join(wd, "xboard.debug")
-
-cmd = [XVFB, "-a", XBOARD, "-noGUI", "-matchMode", "true", "-matchGames", str(GAMES),
-       "-popupExitMessage", "false", "-soundProgram", "",
-       "-fcp", program(build), "-fd", wd, "-firstProtocolVersion", "1",
-       "-scp", FAIRYMAX,
-       "-tc", TC, "-mps", MPS, "-inc", "-1",
-       "-adjudicateDrawMoves", str(MAX_MOVES),
-       "-saveGameFile", pgn, "-debug", "-nameOfDebugFile", debug]
+# The match tool copies the program and its data files into the folder.
+wd = tempfile.mkdtemp(prefix="ovra-e2e-match-")
 
 # Each side has its base time per MPS moves; a game of MAX_MOVES moves needs at most the
 # bases of ceil(MAX_MOVES / MPS) controls per side, and XBoard's own pauses come on top.
@@ -55,49 +49,21 @@ base_s = (lambda m, s=0: int(m) * 60 + int(s))(*TC.split(":"))
 controls = -(-MAX_MOVES // int(MPS))
 limit = GAMES * (2 * controls * base_s + 30) + 60
 
-# XBoard runs in a session of its own, so that a hang can be ended with everything it
-# started (the X server, both engines).
-p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=wd, start_new_session=True)
-try:
-    raw, _ = p.communicate(timeout=limit)
-    hung = False
-except subprocess.TimeoutExpired:
-    os.killpg(p.pid, signal.SIGKILL)
-    raw, _ = p.communicate()
-    hung = True
-xb_out = raw.decode(errors="replace")
+games, xb_out, _, hung = match.run_match(build, "fairymax", GAMES, TC, MPS, -1, 8, 1, workdir=wd,
+                                          max_moves=MAX_MOVES, timeout=limit)
 t.check(not hung, f"the match ends within {limit} s", xb_out[-2000:])
+t.check(len(games) == GAMES, f"{GAMES} games saved (found {len(games)})", xb_out[-2000:])
+log = open(os.path.join(wd, "xboard.debug"), errors="replace").read() if os.path.exists(
+    os.path.join(wd, "xboard.debug")) else ""
 
-games_text = open(pgn).read() if os.path.exists(pgn) else ""
-log = open(debug, errors="replace").read() if os.path.exists(debug) else ""
-
-# Games: tags, then the move text whose last comment before the result is the reason.
-games = []
-for m in re.finditer(r'\[White "([^"]*)"\]\s*\[Black "([^"]*)"\].*?\[Result "([^"]*)"\](.*?)(?=\n\[Event |\Z)',
-                     games_text, re.S):
-    white, black, result, moves = m.groups()
-    reasons = re.findall(r"\{([^{}]*)\}\s*(?:1-0|0-1|1/2-1/2|\*)\s*$", moves.strip())
-    games.append((white, black, result, reasons[0] if reasons else ""))
-t.check(len(games) == GAMES, f"{GAMES} games saved (found {len(games)})", games_text[-2000:])
-
-# By the rules: mate, stalemate, a draw rule, resignation; or the move cap above.
-lawful = re.compile(r"mate|[Rr]esign|repetition|fifty|50[- ]move|[Ii]nsufficient|[Ss]talemate|"
-                    r"[Dd]raw agreed|moves? rule|adjudication: long game", re.S)
-faulty = re.compile(r"forfeit|[Ii]llegal|[Ff]alse|exit|crash|[Tt]ime|disconnect|[Ll]oses on", re.S)
 score = {"win": 0, "draw": 0, "loss": 0}
-for i, (white, black, result, reason) in enumerate(games, 1):
-    ovra_white = "ovra" in white.lower()
-    t.check("ovra" in (white + black).lower(), f"game {i}: ovra plays ({white} - {black})")
-    t.check(result in ("1-0", "0-1", "1/2-1/2"), f"game {i}: finished ({result})")
-    t.check(lawful.search(reason) is not None and faulty.search(reason) is None,
-            f"game {i}: ended by the rules ({reason!r})")
-    if result == "1/2-1/2":
-        score["draw"] += 1
-    elif (result == "1-0") == ovra_white:
-        score["win"] += 1
-    else:
-        score["loss"] += 1
-    print(f"game {i}: {white} - {black} {result} {{{reason}}}")
+for i, g in enumerate(games, 1):
+    t.check("ovra" in (g.white + g.black).lower(), f"game {i}: ovra plays ({g.white} - {g.black})")
+    t.check(g.result in ("1-0", "0-1", "1/2-1/2"), f"game {i}: finished ({g.result})")
+    t.check(not g.incidents, f"game {i}: ended by the rules ({g.reason!r})", "\n".join(g.incidents))
+    s = g.ovra_score()
+    score["win" if s == 1.0 else "draw" if s == 0.5 else "loss"] += 1
+    print(f"game {i}: {g.white} - {g.black} {g.result} {{{g.reason}}}")
 
 # The debug log: what ovra said and what XBoard made of it. XBoard names the first engine
 # "first" in its log.
