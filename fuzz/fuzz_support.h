@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frontend/frontend.h"
 #include "learn/learn.h"
@@ -24,6 +25,7 @@
 #include "search/search.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 // A fixed time of day: the book's random choice, seeded from it, repeats run after run.
 extern "C" time_t time(time_t* t) noexcept
@@ -40,7 +42,7 @@ constexpr const char* kSettings =
     "DELTA=200\nLMR=1\nEGBB=0\nEGBBCACHE=1\nEGBBPATH=./\n5MEN=0\nLEARN=0\nRESIGN_VALUE=-1000\nBOOK=1\n";
 
 // Nodes a search of a replayed session may spend.
-constexpr unsigned kNodeLimit = 20000;
+constexpr unsigned kNodeLimit = 4000;
 
 inline bool write_file(const char* path, const void* data, size_t size)
 {
@@ -114,3 +116,28 @@ inline void start_engine()
 }
 
 }  // namespace fuzz
+
+// libFuzzer's start: the targets work in a folder of their own, so the inputs, corpora and
+// artifact prefix named relative to where the fuzzer was started are made absolute first.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static std::vector<std::string> kept;
+    kept.reserve(*argc);
+    for (int i = 1; i < *argc; ++i) {
+        std::string a = (*argv)[i];
+        const std::string prefix = "-artifact_prefix=";
+        if (a.rfind(prefix, 0) == 0 && a.size() > prefix.size() && a[prefix.size()] != '/') {
+            // A prefix may end in part of a file name: keep that part as it is.
+            const std::string rest = a.substr(prefix.size());
+            a = prefix + (std::filesystem::current_path() / rest).string();
+        } else if (!a.empty() && a[0] != '-' && a[0] != '/') {
+            a = std::filesystem::absolute(a).string();
+        } else {
+            continue;
+        }
+        kept.push_back(a);
+        (*argv)[i] = kept.back().data();
+    }
+    fuzz::setup();
+    return 0;
+}

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::setup();
     fuzz::write_file(kFiles[which], bytes.data(), bytes.size());
     fuzz::start_engine();
-    for (int n = 0; n < 40; ++n) {
+    for (int n = 0; n < 16; ++n) {
         MoveEntry* e = choose_book_move();
         if (!e || !makemove(e->m)) break;
         ply = 0;

@@ -2,11 +2,12 @@
 # Runs the libFuzzer targets of fuzz/ and prints, for each, its runs, time, coverage and
 # findings.
 #
-#   tools/fuzz.sh [-t SECONDS | -r RUNS] [-j JOBS] [-B BUILD] [TARGET...]
+#   tools/fuzz.sh [-t SECONDS] [-r RUNS] [-j JOBS] [-B BUILD] [TARGET...]
 #
 # TARGET is a surface name (console, xboard, fen, ...; default: every fuzz/*_fuzz.cpp).
-# -t: time per target (default 60 s); -r: runs per target instead. -B: the clang build
-# folder (default build-fuzz, configured and built when missing). Targets run one after
+# -t: time per target (default 60 s); -r: runs per target (with -t, whichever comes
+# first ends the target). -j: build jobs. -B: the clang build folder (default
+# build-fuzz, configured and built when missing). Targets run one after
 # another at nice 10. New inputs go to BUILD/corpus/<target>/ (the stored corpus
 # fuzz/corpus/<target>/ is read, never written), findings to BUILD/findings/, the whole
 # output to BUILD/logs/<target>.log. A finding replays alone with
@@ -15,18 +16,23 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
-limit=(-max_total_time=60)
+time_limit=(-max_total_time=60)
+run_limit=()
+time_given=0
 jobs=2
 while getopts "t:r:j:B:h" opt; do
   case $opt in
-    t) limit=(-max_total_time="$OPTARG") ;;
-    r) limit=(-runs="$OPTARG") ;;
+    t) time_limit=(-max_total_time="$OPTARG"); time_given=1 ;;
+    r) run_limit=(-runs="$OPTARG") ;;
     j) jobs="$OPTARG" ;;
     B) build="$(realpath -m "$OPTARG")" ;;
     *) sed -n '2,15p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
+# Runs alone mean no time limit.
+[ ${#run_limit[@]} -gt 0 ] && [ "$time_given" = 0 ] && time_limit=()
+limit=("${time_limit[@]}" "${run_limit[@]}")
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -10,12 +10,11 @@ runs the long matches.
 """
 import os
 import re
-import shutil
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-from ovra import Failures  # noqa: E402
+from ovra import Failures, require_programs  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import match  # noqa: E402
@@ -30,15 +29,7 @@ MPS = os.environ.get("OVRA_MATCH_MPS", "40")
 # whole match fits its time; such a game counts as played out, not as a fault.
 MAX_MOVES = int(os.environ.get("OVRA_MATCH_MAX_MOVES", "40"))
 
-XBOARD = "/usr/games/xboard"
-FAIRYMAX = "/usr/games/fairymax"
-XVFB = shutil.which("xvfb-run")
-
-for tool, path in (("xboard", XBOARD), ("fairymax", FAIRYMAX), ("xvfb-run", XVFB)):
-    t.check(path is not None and os.access(path, os.X_OK),
-            f"{tool} is installed (.ci/run installs xboard, fairymax and xvfb)")
-if t.failed:
-    t.finish()
+require_programs(["xboard", "fairymax", "xvfb-run"], "sudo apt-get install xboard fairymax xvfb xauth")
 
 # The match tool copies the program and its data files into the folder.
 wd = tempfile.mkdtemp(prefix="ovra-e2e-match-")

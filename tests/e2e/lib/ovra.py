@@ -32,6 +32,30 @@ class Failures:
         raise SystemExit(1 if self.failed else 0)
 
 
+# A test that needs a program from a package it may lack ends with this status, which
+# CTest reports as skipped (SKIP_RETURN_CODE).
+SKIPPED = 77
+
+
+def find_program(name, paths=("/usr/games",)):
+    """The path of an installed program (on PATH or in one of paths), or None. Names listed
+    in OVRA_ABSENT (comma-separated) count as absent, to try a machine without them."""
+    if name in os.environ.get("OVRA_ABSENT", "").split(","):
+        return None
+    return shutil.which(name) or shutil.which(name, path=os.pathsep.join(paths))
+
+
+def require_programs(names, install):
+    """Ends the test as skipped, naming the command that installs them, unless every
+    program of names is installed; returns their paths otherwise."""
+    found = {n: find_program(n) for n in names}
+    missing = [n for n, p in found.items() if p is None]
+    if missing:
+        print(f"SKIPPED: {', '.join(missing)} not installed; install with: {install}")
+        raise SystemExit(SKIPPED)
+    return found
+
+
 def workdir(build, rc=None):
     """A fresh working directory holding the data files of the build folder; removed at exit
     unless OVRA_KEEP_WORKDIRS is set (to look at what a failed run left)."""
