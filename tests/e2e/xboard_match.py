@@ -10,6 +10,7 @@ runs the long matches.
 """
 import os
 import re
+import shutil
 import sys
 import tempfile
 
