@@ -249,7 +249,13 @@ TEST_F(EgbbProbe, ResolverAgreesWithOnePlyOverTheEnginesMoves)
             }
             if (!apart) continue;
             const std::string fen = fen_of(c.side, wk, bk, m.piece, square);
-            if (setup_position(fen.c_str())) continue;  // refused: no legal position
+            if (setup_position(fen.c_str())) {
+                // No legal position (the side not to move in check, a pawn on an edge rank):
+                // the probe refuses it as well.
+                ASSERT_EQ(probe_egbb(c.side, wk, bk, m.piece[0], square[0], m.piece[1], square[1]), 99999)
+                    << fen;
+                continue;
+            }
             ply = 0;
             bool any_legal;
             const int expect = one_ply(any_legal);

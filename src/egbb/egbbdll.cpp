@@ -83,14 +83,36 @@ bool valid_probe(int player, int w_king, int b_king, const int piece[3], const i
     return true;
 }
 
-// The side not to move must not be in check.
-bool not_in_check(SEARCHER* s, int player, int w_king, int b_king, const int piece[3],
-                  const int square[3])
+// True when a man of the side to move attacks the other king: no position, since the other
+// side has just moved. Squares 0..63, worked on in 0x88.
+bool gives_check(int player, int w_king, int b_king, const int piece[3], const int square[3])
 {
-    auto sq88 = [](int sq) { return sq < 0 ? -1 : (sq >> 3) * 16 + (sq & 7); };
-    s->set_pos(player, sq88(w_king), sq88(b_king), piece[0], sq88(square[0]), piece[1],
-               sq88(square[1]), piece[2], sq88(square[2]));
-    return !s->attacks(player, sq88(player == 0 ? b_king : w_king));
+    auto sq88 = [](int sq) { return (sq >> 3) * 16 + (sq & 7); };
+    int men[5] = {sq88(w_king), sq88(b_king)}, n = 2;
+    for (int i = 0; i < 3 && piece[i]; ++i) men[n++] = sq88(square[i]);
+    auto occupied = [&](int s) {
+        for (int i = 0; i < n; ++i)
+            if (men[i] == s) return true;
+        return false;
+    };
+    const int target = men[player ^ 1];
+    if (sqatt[target - men[player]].flags & 1) return true;
+    static constexpr int flag_of_type[7] = {0, 1, 2, 4, 8, 16, 0};  // queen, rook, bishop, knight
+    for (int i = 0; i < 3 && piece[i]; ++i) {
+        if (col_tab[piece[i]] != player) continue;
+        const int from = men[2 + i], type = pic_tab[piece[i]];
+        const SQATT& a = sqatt[target - from];
+        if (type == 6) {
+            if (a.flags & (player == 0 ? 32 : 64)) return true;
+            continue;
+        }
+        if (!(a.flags & flag_of_type[type])) continue;
+        if (type == 5) return true;
+        int s = from + a.step;
+        while (s != target && !occupied(s)) s += a.step;
+        if (s == target) return true;
+    }
+    return false;
 }
 
 // The score of a won (r = 1) or lost (r = -1) position for the side to move: the nearer the
@@ -179,12 +201,11 @@ int probe_egbb_xxx(int player, int w_king, int b_king, int piece1, int square1, 
     }
     if (!valid_probe(player, w_king, b_king, piece, square)) return 99999;
     if (!n) return 0;
+    if (gives_check(player, w_king, b_king, piece, square)) return 99999;
 
     SEARCHER* s = acquire_searcher();
-    int r = EGBB_NO_INFO;
-    if (not_in_check(s, player, w_king, b_king, piece, square))
-        r = s->get_score(-1, 1, player, w_king, b_king, piece[0], square[0], piece[1], square[1],
-                         piece[2], square[2]);
+    const int r = s->get_score(-1, 1, player, w_king, b_king, piece[0], square[0], piece[1],
+                               square[1], piece[2], square[2]);
     release_searcher(s);
 
     if (r == EGBB_NO_INFO) return 99999;
