@@ -96,7 +96,7 @@ uint64_t placement_key(int with_side)
 {
     uint64_t key = 0;
     for (int sq = 0; sq < 64; ++sq)
-        if (color[sq] != EMPTY) key ^= hash_code[sq * 16 + color[sq] * 8 + piece[sq]];
+        if (color[sq] != EMPTY) key ^= piece_key(sq, color[sq], piece[sq]);
     return (key & ~uint64_t(1)) | uint64_t(with_side);
 }
 

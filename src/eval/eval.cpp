@@ -124,14 +124,12 @@ constexpr int QUEEN_SEVENTH = 15;
 // The value read by the file tables when a colour has nothing on the file.
 constexpr int none_row[2] = {0, 7};
 
-inline uint64_t piece_key(int sq, int c, int p) { return hash_code[sq * 16 + c * 8 + p]; }
-
 // The cached pawn score depends on the stage's pawn table and, in the endgame, on the king
 // term; stages 0 and 1 score pawns alike. These keys sit in slots (row, empty piece) that
 // no position key uses.
 inline uint64_t pawn_stage_key(int stage)
 {
-    return stage >= 2 ? hash_code[stage * 16 + 6] : 0;
+    return stage >= STAGE_LATE_MIDGAME ? hash_code[stage * 16 + 6] : 0;
 }
 
 // Squares a piece reaches: empty ones and the first enemy on each ray.
@@ -218,13 +216,13 @@ int eval()
     const int men = n_pieces + n_pawns;
     if (egbb && men <= 5 && ply >= 7 && (men < 5 || egbb_5men)) {
         int v = eval_egbb();
-        if (v != 99999) {
+        if (v != NO_INFO) {
             ++egbb_hit;
             return v;
         }
     }
 
-    if (side == DARK) hashpawn ^= hash_code[15];
+    if (side == DARK) hashpawn ^= hash_code[SIDE_KEY];
     Stage = game_stage(n_pawns, n_pieces);
 
     // Pawn hash probe
@@ -245,7 +243,7 @@ int eval()
     // Pieces
     int score[2] = {piece_mat[LIGHT] + pawn_mat[LIGHT], piece_mat[DARK] + pawn_mat[DARK]};
     int pawn_sum[2] = {0, 0};
-    const bool early = Stage <= 1, endgame = Stage == 3;
+    const bool early = Stage <= STAGE_EARLY_MIDGAME, endgame = Stage == STAGE_ENDGAME;
     for (int sq = 0; sq < 64; ++sq) {
         const int c = color[sq];
         if (c == EMPTY) continue;

@@ -23,11 +23,18 @@ extern int n_pieces;
 extern int n_pawns;
 extern int nullmat;        // non-pawn material of both colours, set by mat_balance
 
-extern int Stage;          // stage of the position last evaluated: 0 .. 3
+// Game stages, the codes of `Stage` and `CurrentStage`.
+enum { STAGE_OPENING = 0, STAGE_EARLY_MIDGAME = 1, STAGE_LATE_MIDGAME = 2, STAGE_ENDGAME = 3 };
+
+// What a probe (the bitbases, the learning file) answers when it knows nothing of the
+// position; no score comes near it.
+constexpr int NO_INFO = 99999;
+
+extern int Stage;          // stage of the position last evaluated
 extern int CurrentStage;   // stage of the root position, set by the search
 extern const char* const stage_name[4];
 
-// Stage 0 (opening) to 3 (endgame) from the pawn count and the piece count (kings in).
+// The stage from the pawn count and the piece count (kings in).
 int game_stage(int pawns, int pieces);
 int contempt_factor(int ignored, int otherwise);
 int mat_balance();

@@ -22,21 +22,21 @@ const char* const stage_name[4] = {"Opening", "Early Midgame", "Late Midgame", "
 
 int game_stage(int pawns, int pieces)
 {
-    if (pawns > 12 && pieces > 12) return 0;
-    if (pieces >= 12) return 1;
-    if (pawns <= 6) return 3;
-    if (pawns >= 11 && pieces == 11) return 1;  // many pawns hold back the late middlegame
-    if (pieces >= 7) return 2;
-    return 3;
+    if (pawns > 12 && pieces > 12) return STAGE_OPENING;
+    if (pieces >= 12) return STAGE_EARLY_MIDGAME;
+    if (pawns <= 6) return STAGE_ENDGAME;
+    if (pawns >= 11 && pieces == 11) return STAGE_EARLY_MIDGAME;  // many pawns hold back the late middlegame
+    if (pieces >= 7) return STAGE_LATE_MIDGAME;
+    return STAGE_ENDGAME;
 }
 
 int contempt_factor(int, int otherwise)
 {
     switch (Stage) {
-    case 0: return -50;
-    case 1: return -25;
-    case 2:
-    case 3: return 0;
+    case STAGE_OPENING: return -50;
+    case STAGE_EARLY_MIDGAME: return -25;
+    case STAGE_LATE_MIDGAME:
+    case STAGE_ENDGAME: return 0;
     default: return otherwise;
     }
 }

@@ -53,8 +53,8 @@ const int pawn_end_pcsq[64] = {
 
 const int* pawn_table()
 {
-    if (Stage == 2) return pawn_lmid_pcsq;
-    if (Stage == 3) return pawn_end_pcsq;
+    if (Stage == STAGE_LATE_MIDGAME) return pawn_lmid_pcsq;
+    if (Stage == STAGE_ENDGAME) return pawn_end_pcsq;
     return pawn_emid_pcsq;
 }
 

@@ -143,7 +143,7 @@ bool cmd_sd()
     int n;
     if (read_argument("sd", &n)) {
         max_depth = n == 0 ? 1 : n;
-        max_time = 1048576;
+        max_time = UNLIMITED_TIME;
     }
     return true;
 }
@@ -208,7 +208,7 @@ bool cmd_stat()
     printf("%2.2f Mat Balance\n", mat_balance() * 0.01);
     printf("%2.2f Position Evaluation\n", eval() * 0.01);
     printf("Current stage: ");
-    if (Stage >= 0 && Stage <= 3) printf("%s", stage_name[Stage]);
+    if (Stage >= STAGE_OPENING && Stage <= STAGE_ENDGAME) printf("%s", stage_name[Stage]);
     printf("\n");
     set_hash();
     printf("Hash Postion code=%x\n", hash);

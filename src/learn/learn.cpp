@@ -183,7 +183,7 @@ void clear_learn_file()
 
 void wlearn(int depth, int score, int move)
 {
-    if (CurrentStage > 1 || depth <= 4 || !usable()) return;
+    if (CurrentStage > STAGE_EARLY_MIDGAME || depth <= 4 || !usable()) return;
     LearnRecord r;
     if (!read_record(r)) return;
     if (depth < r.depth) return;
@@ -197,10 +197,10 @@ void wlearn(int depth, int score, int move)
 
 int rlearn(int depth, int move)
 {
-    if (!usable()) return 99999;
+    if (!usable()) return NO_INFO;
     LearnRecord r;
-    if (!read_record(r)) return 99999;
+    if (!read_record(r)) return NO_INFO;
     if (r.key != 0 && r.key == hash && r.depth > depth && r.from != 0 && r.to == ((move >> 8) & 255))
         return r.score;
-    return 99999;
+    return NO_INFO;
 }

@@ -21,5 +21,5 @@ void clear_learn_file();
 // Stores a root move's result for the current `hash` (the position after the move).
 void wlearn(int depth, int score, int move);
 // The stored score of the move in the current `hash` position when it was searched deeper
-// than `depth`, else 99999.
+// than `depth`, else NO_INFO (eval.h).
 int rlearn(int depth, int move);

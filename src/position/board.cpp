@@ -158,7 +158,7 @@ bool position_is_ok()
         if (hist_dat[i].m.b.bits & MF_NULL) nulls ^= 1;
     uint64_t saved = hashcode;
     ComputeHashCode();
-    bool same = (saved ^ (nulls ? hash_code[322] ^ hash_code[15] : 0)) == hashcode;
+    bool same = (saved ^ (nulls ? hash_code[NULL_KEY] ^ hash_code[SIDE_KEY] : 0)) == hashcode;
     hashcode = saved;
     return same;
 }

@@ -35,10 +35,10 @@ void set_fen(const char* board, const char* side_text, const char* castling_text
     }
     castle = 0;
     for (const char* c = castling_text; *c; ++c) {
-        if (*c == 'K') castle |= 1;
-        if (*c == 'Q') castle |= 2;
-        if (*c == 'k') castle |= 4;
-        if (*c == 'q') castle |= 8;
+        if (*c == 'K') castle |= CASTLE_WK;
+        if (*c == 'Q') castle |= CASTLE_WQ;
+        if (*c == 'k') castle |= CASTLE_BK;
+        if (*c == 'q') castle |= CASTLE_BQ;
     }
     for (int s = 0; s < 64; ++s)
         if (piece[s] == KING) king_position[color[s]] = s;
@@ -78,12 +78,12 @@ const char* fen_board_error(const char* board)
 void set_fen_state(const char* ep_text, const char* fifty_text)
 {
     // Rights without their king and rook at home would let a phantom castle through.
-    static const int need[4][2] = {{60, 63}, {60, 56}, {4, 7}, {4, 0}};
-    for (int r = 0; r < 4; ++r) {
-        int c = r < 2 ? LIGHT : DARK;
-        int k = need[r][0], rk = need[r][1];
-        if (color[k] != c || piece[k] != KING || color[rk] != c || piece[rk] != ROOK) castle &= ~(1 << r);
-    }
+    static const struct {
+        int right, c, king, rook;
+    } need[4] = {{CASTLE_WK, LIGHT, 60, 63}, {CASTLE_WQ, LIGHT, 60, 56}, {CASTLE_BK, DARK, 4, 7}, {CASTLE_BQ, DARK, 4, 0}};
+    for (const auto& n : need)
+        if (color[n.king] != n.c || piece[n.king] != KING || color[n.rook] != n.c || piece[n.rook] != ROOK)
+            castle &= ~n.right;
     // The en-passant square stands only where the side to move has a pawn beside the
     // double-stepped pawn, and that pawn and the square it crossed are as they must be.
     ep = -1;
@@ -136,10 +136,10 @@ void get_current_fen(char* buffer)
     *out++ = ' ';
     *out++ = side == LIGHT ? 'w' : 'b';
     *out++ = ' ';
-    if (castle & 1) *out++ = 'K';
-    if (castle & 2) *out++ = 'Q';
-    if (castle & 4) *out++ = 'k';
-    if (castle & 8) *out++ = 'q';
+    if (castle & CASTLE_WK) *out++ = 'K';
+    if (castle & CASTLE_WQ) *out++ = 'Q';
+    if (castle & CASTLE_BK) *out++ = 'k';
+    if (castle & CASTLE_BQ) *out++ = 'q';
     *out++ = ' ';
     *out = '-';
 }

@@ -4,8 +4,7 @@
 // demand from keys drawn at start-up from the C library's generator after srand(0), so
 // that learning files keep their meaning from one run to the next.
 //
-// Entries of `hash_code`: sq * 16 + colour * 8 + piece for a piece on a square,
-// rights * 16 + 7 for the castling rights, 15 for Black to move, 322 for a null move.
+// The slots of `hash_code` are named in position.h.
 #include <cstdlib>
 
 #include "position/position.h"
@@ -39,9 +38,9 @@ void ComputeHashCode()
 {
     uint64_t key = 0;
     for (int sq = 0; sq < 64; ++sq)
-        if (color[sq] != EMPTY) key ^= hash_code[sq * 16 + color[sq] * 8 + piece[sq]];
-    if (side == DARK) key ^= hash_code[15];
-    key ^= hash_code[castle * 16 + 7];
+        if (color[sq] != EMPTY) key ^= piece_key(sq, color[sq], piece[sq]);
+    if (side == DARK) key ^= hash_code[SIDE_KEY];
+    key ^= castle_key(castle);
     hashcode = key;
 }
 

@@ -5,11 +5,6 @@
 
 namespace {
 
-inline uint64_t piece_key(int sq, int c, int p) { return hash_code[sq * 16 + c * 8 + p]; }
-inline uint64_t castle_key(int rights) { return hash_code[rights * 16 + 7]; }
-constexpr int SIDE_KEY = 15;
-constexpr int NULL_KEY = 322;
-
 int make_null(Move m)
 {
     first_move[ply + 1] = first_move[ply];

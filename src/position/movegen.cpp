@@ -34,21 +34,25 @@ void gen_push(int from, int to, int bits)
 
 namespace {
 
+constexpr int PAWN_CAPTURE = MF_PAWN | MF_CAPTURE;
+constexpr int PAWN_DOUBLE = MF_PAWN | MF_DOUBLE;
+constexpr int EP_CAPTURE = MF_PAWN | MF_EP | MF_CAPTURE;
+
 void gen_pawn(int sq, bool captures_only)
 {
     if (side == LIGHT) {
-        if (COL(sq) != 0 && color[sq - 9] == DARK) gen_push(sq, sq - 9, 17);
-        if (COL(sq) != 7 && color[sq - 7] == DARK) gen_push(sq, sq - 7, 17);
+        if (COL(sq) != 0 && color[sq - 9] == DARK) gen_push(sq, sq - 9, PAWN_CAPTURE);
+        if (COL(sq) != 7 && color[sq - 7] == DARK) gen_push(sq, sq - 7, PAWN_CAPTURE);
         if (color[sq - 8] == EMPTY) {
-            if (!captures_only || sq <= 15) gen_push(sq, sq - 8, 16);
-            if (!captures_only && sq >= 48 && color[sq - 16] == EMPTY) gen_push(sq, sq - 16, 24);
+            if (!captures_only || sq <= 15) gen_push(sq, sq - 8, MF_PAWN);
+            if (!captures_only && sq >= 48 && color[sq - 16] == EMPTY) gen_push(sq, sq - 16, PAWN_DOUBLE);
         }
     } else {
-        if (COL(sq) != 0 && color[sq + 7] == LIGHT) gen_push(sq, sq + 7, 17);
-        if (COL(sq) != 7 && color[sq + 9] == LIGHT) gen_push(sq, sq + 9, 17);
+        if (COL(sq) != 0 && color[sq + 7] == LIGHT) gen_push(sq, sq + 7, PAWN_CAPTURE);
+        if (COL(sq) != 7 && color[sq + 9] == LIGHT) gen_push(sq, sq + 9, PAWN_CAPTURE);
         if (color[sq + 8] == EMPTY) {
-            if (!captures_only || sq >= 48) gen_push(sq, sq + 8, 16);
-            if (!captures_only && sq <= 15 && color[sq + 16] == EMPTY) gen_push(sq, sq + 16, 24);
+            if (!captures_only || sq >= 48) gen_push(sq, sq + 8, MF_PAWN);
+            if (!captures_only && sq <= 15 && color[sq + 16] == EMPTY) gen_push(sq, sq + 16, PAWN_DOUBLE);
         }
     }
 }
@@ -61,10 +65,10 @@ void gen_piece(int sq, bool captures_only)
             n = mailbox[mailbox64[n] + offset[p][j]];
             if (n == -1) break;
             if (color[n] != EMPTY) {
-                if (color[n] == xside) gen_push(sq, n, 1);
+                if (color[n] == xside) gen_push(sq, n, MF_CAPTURE);
                 break;
             }
-            if (!captures_only) gen_push(sq, n, 0);
+            if (!captures_only) gen_push(sq, n, 0);  // a quiet piece move has no flag
             if (!slide[p]) break;
         }
     }
@@ -74,11 +78,11 @@ void gen_ep()
 {
     if (ep == -1) return;
     if (side == LIGHT) {
-        if (COL(ep) != 0 && color[ep + 7] == LIGHT && piece[ep + 7] == PAWN) gen_push(ep + 7, ep, 21);
-        if (COL(ep) != 7 && color[ep + 9] == LIGHT && piece[ep + 9] == PAWN) gen_push(ep + 9, ep, 21);
+        if (COL(ep) != 0 && color[ep + 7] == LIGHT && piece[ep + 7] == PAWN) gen_push(ep + 7, ep, EP_CAPTURE);
+        if (COL(ep) != 7 && color[ep + 9] == LIGHT && piece[ep + 9] == PAWN) gen_push(ep + 9, ep, EP_CAPTURE);
     } else {
-        if (COL(ep) != 0 && color[ep - 9] == DARK && piece[ep - 9] == PAWN) gen_push(ep - 9, ep, 21);
-        if (COL(ep) != 7 && color[ep - 7] == DARK && piece[ep - 7] == PAWN) gen_push(ep - 7, ep, 21);
+        if (COL(ep) != 0 && color[ep - 9] == DARK && piece[ep - 9] == PAWN) gen_push(ep - 9, ep, EP_CAPTURE);
+        if (COL(ep) != 7 && color[ep - 7] == DARK && piece[ep - 7] == PAWN) gen_push(ep - 7, ep, EP_CAPTURE);
     }
 }
 
@@ -94,11 +98,11 @@ void gen_all(bool captures_only)
     }
     if (!captures_only) {
         if (side == LIGHT) {
-            if (castle & 1) gen_push(60, 62, 2);
-            if (castle & 2) gen_push(60, 58, 2);
+            if (castle & CASTLE_WK) gen_push(60, 62, MF_CASTLE);
+            if (castle & CASTLE_WQ) gen_push(60, 58, MF_CASTLE);
         } else {
-            if (castle & 4) gen_push(4, 6, 2);
-            if (castle & 8) gen_push(4, 2, 2);
+            if (castle & CASTLE_BK) gen_push(4, 6, MF_CASTLE);
+            if (castle & CASTLE_BQ) gen_push(4, 2, MF_CASTLE);
         }
     }
     gen_ep();

@@ -21,6 +21,14 @@ enum {
     MF_NULL = 64
 };
 
+// Castling rights: the bits of `castle`.
+enum {
+    CASTLE_WK = 1,  // light, king side
+    CASTLE_WQ = 2,  // light, queen side
+    CASTLE_BK = 4,  // dark, king side
+    CASTLE_BQ = 8   // dark, queen side
+};
+
 // A move is four bytes, also handled as one 32-bit integer (byte 0 lowest); 0 is no move.
 union Move {
     struct {
@@ -93,6 +101,14 @@ extern const int castle_mask[64];
 extern const int init_color[64];
 extern const int init_piece[64];
 extern const std::array<uint64_t, 1024> hash_code;  // the 64-bit key entries
+
+// Slots of `hash_code`: sq * 16 + colour * 8 + piece for a piece on a square, rights * 16 + 7
+// for the castling rights, SIDE_KEY for dark to move, NULL_KEY for a null move on the line.
+// The slots sq * 16 + 6 and sq * 16 + 14 (an empty piece code) belong to no position.
+constexpr int SIDE_KEY = 15;
+constexpr int NULL_KEY = 322;
+inline uint64_t piece_key(int sq, int c, int p) { return hash_code[sq * 16 + c * 8 + p]; }
+inline uint64_t castle_key(int rights) { return hash_code[rights * 16 + 7]; }
 
 extern Move null_move;
 

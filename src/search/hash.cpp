@@ -63,7 +63,7 @@ float used_ratio(const Entry* table, uint32_t n)
     if (!table || n == 0) return 0.0f;
     uint32_t used = 0;
     for (uint32_t i = 0; i < n; ++i)
-        if (table[i].status != 0) ++used;
+        if (table[i].status != SLOT_EMPTY) ++used;
     return (float)used / (float)n;
 }
 
@@ -106,8 +106,8 @@ HashEntry* HashFind(uint64_t key)
 {
     if (!HashTable) return nullptr;
     HashEntry* e = &HashTable[key % NUM_HASH_ENTRIES];
-    if (e->status == 0 || e->key != key) return nullptr;
-    e->status = 2;
+    if (e->status == SLOT_EMPTY || e->key != key) return nullptr;
+    e->status = SLOT_CURRENT;
     return e;
 }
 
@@ -115,13 +115,13 @@ int HashInsert(uint64_t key, int16_t score, uint16_t move, uint8_t depth, uint8_
 {
     if (!HashTable) return 0;
     HashEntry* e = &HashTable[key % NUM_HASH_ENTRIES];
-    if (e->key != key && e->status == 2 && e->depth > depth) return 0;
+    if (e->key != key && e->status == SLOT_CURRENT && e->depth > depth) return 0;
     e->key = key;
     e->score = score;
     e->move = move;
     e->depth = depth;
     e->type = type;
-    e->status = 2;
+    e->status = SLOT_CURRENT;
     return 1;
 }
 
@@ -129,8 +129,8 @@ HashPawnEntry* HashPawnFind(uint64_t key)
 {
     if (!HashPawnTable) return nullptr;
     HashPawnEntry* e = &HashPawnTable[key % NUM_HASH_PAWN_ENTRIES];
-    if (e->status == 0 || e->key != key) return nullptr;
-    e->status = 2;
+    if (e->status == SLOT_EMPTY || e->key != key) return nullptr;
+    e->status = SLOT_CURRENT;
     return e;
 }
 
@@ -141,13 +141,13 @@ int HashPawnInsert(uint64_t key, int16_t score)
     if (e->key != key && e->status == 2) return 0;
     e->key = key;
     e->score = score;
-    e->status = 2;
+    e->status = SLOT_CURRENT;
     return 1;
 }
 
-void HashReset() { reset_status(HashTable, NUM_HASH_ENTRIES, 2, 0); }
-void HashPawnReset() { reset_status(HashPawnTable, NUM_HASH_PAWN_ENTRIES, 2, 0); }
-void HashClear() { reset_status(HashTable, NUM_HASH_ENTRIES, 2, 1); }
-void HashPawnClear() { reset_status(HashPawnTable, NUM_HASH_PAWN_ENTRIES, 2, 1); }
+void HashReset() { reset_status(HashTable, NUM_HASH_ENTRIES, SLOT_CURRENT, SLOT_EMPTY); }
+void HashPawnReset() { reset_status(HashPawnTable, NUM_HASH_PAWN_ENTRIES, SLOT_CURRENT, SLOT_EMPTY); }
+void HashClear() { reset_status(HashTable, NUM_HASH_ENTRIES, SLOT_CURRENT, SLOT_KEPT); }
+void HashPawnClear() { reset_status(HashPawnTable, NUM_HASH_PAWN_ENTRIES, SLOT_CURRENT, SLOT_KEPT); }
 float HashUsed() { return used_ratio(HashTable, NUM_HASH_ENTRIES); }
 float HashPawnUsed() { return used_ratio(HashPawnTable, NUM_HASH_PAWN_ENTRIES); }

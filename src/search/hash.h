@@ -5,14 +5,20 @@
 
 #include <cstdint>
 
+#include "position/position.h"
+
+// Bound types of a stored score, and the age of a slot.
+enum { HASH_UPPER = 0, HASH_LOWER = 1, HASH_EXACT = 2 };
+enum { SLOT_EMPTY = 0, SLOT_KEPT = 1, SLOT_CURRENT = 2 };
+
 #pragma pack(push, 1)
 struct HashEntry {
     uint64_t key;    // full position key
-    uint8_t type;    // 0 upper bound, 1 lower bound, 2 exact
+    uint8_t type;    // HASH_UPPER, HASH_LOWER or HASH_EXACT
     int16_t score;   // as the search returned it
     uint16_t move;   // from << 8 | to, 0xFFFF for none
     uint8_t depth;   // remaining depth in quarter plies (0 for quiescence)
-    uint8_t status;  // 0 empty, 1 kept from an earlier search, 2 current
+    uint8_t status;  // SLOT_EMPTY, SLOT_KEPT (from an earlier search) or SLOT_CURRENT
     uint8_t spare;
 };
 struct HashPawnEntry {
@@ -53,9 +59,18 @@ inline bool hash_entry_decides(const HashEntry* h, int alpha, int beta, int* sco
 {
     const int s = h->score;
     switch (h->type) {
-    case 1: *score = s; return s >= beta;
-    case 0: *score = s; return s <= alpha;
-    case 2: *score = s < beta ? s : beta; return true;
+    case HASH_LOWER: *score = s; return s >= beta;
+    case HASH_UPPER: *score = s; return s <= alpha;
+    case HASH_EXACT: *score = s < beta ? s : beta; return true;
     default: return false;
     }
+}
+
+// Stores a node's result with the bound its window gives it: a lower bound at or above beta,
+// an exact score inside the window, an upper bound at or below alpha. Nothing without a table.
+inline void hash_store(int score, int alpha, int beta, int move, int depth)
+{
+    if (!hashing) return;
+    const uint8_t type = score >= beta ? HASH_LOWER : score > alpha ? HASH_EXACT : HASH_UPPER;
+    HashInsert(hashcode, (int16_t)score, (uint16_t)move, (uint8_t)depth, type);
 }

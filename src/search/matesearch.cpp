@@ -26,7 +26,7 @@ int mat_search(int depth, int node_type, int defender, int root)
         check = in_check(defender);
         if (check) ++d;
     }
-    if (ply > 62 || d < 0) return 0;
+    if (ply > MAX_SEARCH_PLY || d < 0) return 0;
 
     gen();
     const int first = first_move[ply];

@@ -7,13 +7,6 @@
 
 namespace {
 
-void store(int score, int alpha, int beta, int hm)
-{
-    if (!hashing) return;
-    const uint8_t type = score >= beta ? 1 : score > alpha ? 2 : 0;
-    HashInsert(hashcode, (int16_t)score, (uint16_t)hm, 0, type);
-}
-
 // Delta pruning: true when even the material this capture can win leaves the side to
 // move below alpha.
 bool delta_prunes(Move m, int e, int alpha)
@@ -41,11 +34,11 @@ int quiesce_nw(int alpha, int beta)
     }
 
     const int e = eval();
-    if (ply > 62 || hply > HIST_LIMIT) return e;
+    if (ply > MAX_SEARCH_PLY || hply > HIST_LIMIT) return e;
 
     // Standing pat.
     if (e >= beta) {
-        store(e, alpha, beta, hm);
+        hash_store(e, alpha, beta, hm, 0);
         return e;
     }
     int best = alpha > e ? alpha : e;
@@ -55,11 +48,11 @@ int quiesce_nw(int alpha, int beta)
     sort_killer();
     const int first = first_move[ply];
     if (first == first_move[ply + 1]) {
-        store(best, alpha, beta, hm);
+        hash_store(best, alpha, beta, hm, 0);
         return best;
     }
 
-    const bool pruning = delta != 0 && CurrentStage != 3;
+    const bool pruning = delta != 0 && CurrentStage != STAGE_ENDGAME;
     const int node_ply = ply;
     int u = beta;
     for (int i = first; i < first_move[ply + 1]; ++i) {
@@ -89,6 +82,6 @@ int quiesce_nw(int alpha, int beta)
         }
         u = best + 1;
     }
-    store(best, alpha, beta, hm);
+    hash_store(best, alpha, beta, hm, 0);
     return best;
 }

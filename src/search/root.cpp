@@ -95,12 +95,12 @@ int root_search(int alpha, int beta, int d)
         const bool quiet = !(m.b.bits & MF_CAPTURE);
 
         // The learning file may know this move's score from a deeper search.
-        int v = 99999;
+        int v = NO_INFO;
         if (learning && learn_file) {
             set_hash();
             v = rlearn(d, (int)m.u);
         }
-        if (v == 99999) {
+        if (v == NO_INFO) {
             v = -search_nw(-u, -best, c, 1);
         } else {
             ++learn_hit;
@@ -139,9 +139,6 @@ int root_search(int alpha, int beta, int d)
         if (legal == 0) return check ? -INFINITE_SCORE : contempt_factor(0, 0);
         if (fifty > 99) return contempt_factor(0, 0);
     }
-    if (hashing) {
-        const uint8_t type = best >= beta ? 1 : best > alpha ? 2 : 0;
-        HashInsert(hashcode, (int16_t)best, (uint16_t)hm, (uint8_t)(4 * d), type);
-    }
+    hash_store(best, alpha, beta, hm, 4 * d);
     return best;
 }

@@ -12,13 +12,6 @@ inline int draw_score() { return contempt_factor(0, 0); }
 
 inline bool is_quiet(Move m) { return !(m.b.bits & MF_CAPTURE); }
 
-void store(int score, int alpha, int beta, int hm, int depth)
-{
-    if (!hashing) return;
-    const uint8_t type = score >= beta ? 1 : score > alpha ? 2 : 0;
-    HashInsert(hashcode, (int16_t)score, (uint16_t)hm, (uint8_t)depth, type);
-}
-
 // Extensions earned by the move that led to this node, in quarter plies.
 int move_extensions(int alpha, int beta, int threat)
 {
@@ -74,7 +67,7 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
 
     if (ply > 0) {
         if (reps() > 0) return draw_score();
-        if (ply > 62) return eval();
+        if (ply > MAX_SEARCH_PLY) return eval();
     }
     if (hply > HIST_LIMIT) return eval();
 
@@ -98,7 +91,7 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
     int threat = 0;
     int mat = 0;
     bool have_mat = false;
-    if (null_ok && nulling_move && !check && depth >= 9 && CurrentStage != 3) {
+    if (null_ok && nulling_move && !check && depth >= 9 && CurrentStage != STAGE_ENDGAME) {
         nullmat = 0;
         if (depth > 24) {
             mat = mat_balance();
@@ -129,11 +122,11 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
         hist_dat[hply].check = 0;
         if ((razor || futility) && ext == 0) {
             if (!have_mat) mat = mat_balance();
-            if (razor && depth >= 9 && depth <= 12 && CurrentStage != 3 && mat + 974 < alpha) {
+            if (razor && depth >= 9 && depth <= 12 && CurrentStage != STAGE_ENDGAME && mat + 974 < alpha) {
                 depth -= 4;
                 ++razor_cut;
             }
-            if (futility && CurrentStage != 3 && depth <= 8) {
+            if (futility && CurrentStage != STAGE_ENDGAME && depth <= 8) {
                 margin = depth <= 4 ? mat + 320 : mat + 500;
                 have_margin = true;
             }
@@ -245,6 +238,6 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
         if (legal == 0) result = check ? ply - INFINITE_SCORE : draw_score();
         if (fifty > 99) result = draw_score();
     }
-    store(result, alpha, beta, hm, depth);
+    hash_store(result, alpha, beta, hm, depth);
     return result;
 }

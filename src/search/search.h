@@ -14,6 +14,7 @@
 #include "search/platform.h"
 
 constexpr int INFINITE_SCORE = 10000;
+constexpr int MAX_SEARCH_PLY = MAX_PLY - 2;  // a node deeper in a line returns its static score
 constexpr int MATE_THREAT = -9936;   // a score below this is a mate against the side to move
 constexpr int NO_HASH_MOVE = 0xFFFF; // hash move (from << 8 | to) meaning "none"
 constexpr unsigned UNLIMITED_TIME = 1048576;  // ms; serves as "no time limit"

@@ -7,7 +7,7 @@
 int see(int sq)
 {
     count_node();
-    if (ply > 62 || hply > HIST_LIMIT) return 0;
+    if (ply > MAX_SEARCH_PLY || hply > HIST_LIMIT) return 0;
 
     // The cheapest legal capturer; among equals the first in the list.
     int capturer = -1;

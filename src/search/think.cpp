@@ -52,7 +52,7 @@ bool inside(int v, int alpha, int beta)
 // and no iteration beyond the ply limit of a search line can search deeper.
 int deepest_iteration()
 {
-    return max_depth > (unsigned)(MAX_PLY - 2) ? MAX_PLY - 2 : (int)max_depth;
+    return max_depth > (unsigned)MAX_SEARCH_PLY ? MAX_SEARCH_PLY : (int)max_depth;
 }
 
 }  // namespace
