@@ -50,6 +50,11 @@ public:
     LRU_CACHE cache;
     uint32_t raw_size = 0;  // decoded bytes of the whole table, from its material
 
+    EGBB() = default;
+    EGBB(const EGBB&) = delete;
+    EGBB& operator=(const EGBB&) = delete;
+    ~EGBB() { close(); }
+
     // Opens the table file `name`, whose material has `raw_bytes` raw bytes, in state 2 or
     // 3. Returns false, leaving the record not loaded, when the file is missing or refused.
     bool open(const char* name, int state, uint32_t raw_bytes);
