@@ -571,6 +571,10 @@ void xboard()
     level_moves = 0;
     level_increment = 0;
     opponent_clock = 0;
+    own_clock = 0;
+    clock_pending = false;
+    fixed_move_time = false;
+    game_ply_base = 0;
     post = 0;
     printf("\n");
     init();
