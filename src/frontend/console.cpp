@@ -26,14 +26,6 @@ bool cmd_bye()
     return false;
 }
 
-// Reads the argument of a command; reports a missing or malformed one.
-bool read_number(const char* command, int* v)
-{
-    if (input_read_int(v) == 1) return true;
-    printf("Error (%s needs a number)\n", command);
-    return false;
-}
-
 bool read_text(const char* command, char* buf, int size)
 {
     if (input_read_word(buf, size)) return true;
@@ -176,6 +168,13 @@ const Command commands[] = {
 };
 
 }  // namespace
+
+bool read_number(const char* command, int* v)
+{
+    if (input_read_int(v) == 1) return true;
+    printf("Error (%s needs a number)\n", command);
+    return false;
+}
 
 void print_move_list()
 {

@@ -10,19 +10,9 @@
 #include "learn/learn.h"
 #include "position/position.h"
 #include "search/hash.h"
-#include "search/input.h"
 #include "search/search.h"
 
 namespace {
-
-// Reads the numeric argument of a command; reports a missing or malformed one.
-bool read_argument(const char* command, int* v)
-{
-    int r = input_read_int(v);
-    if (r == 1) return true;
-    printf("Error (%s needs a number)\n", command);
-    return false;
-}
 
 float ratio(int count, int of) { return of ? (float)count / (float)of : 0.0f; }
 
@@ -127,7 +117,7 @@ bool cmd_off()
 bool cmd_st()
 {
     int n;
-    if (!read_argument("st", &n)) return true;
+    if (!read_number("st", &n)) return true;
     // The budget is kept in milliseconds in 32 bits.
     if (n < 0 || n > INT_MAX / 1000) {
         printf("Error (st needs a number of seconds from 0 to %d)\n", INT_MAX / 1000);
@@ -141,7 +131,7 @@ bool cmd_st()
 bool cmd_sd()
 {
     int n;
-    if (read_argument("sd", &n)) {
+    if (read_number("sd", &n)) {
         max_depth = n == 0 ? 1 : n;
         max_time = UNLIMITED_TIME;
     }

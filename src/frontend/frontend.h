@@ -26,6 +26,8 @@ void print_settings();
 // console.cpp
 void console_loop();
 void print_move_list();
+// Reads the numeric argument of a console command; reports a missing or malformed one.
+bool read_number(const char* command, int* v);
 
 // engine_play.cpp
 void engine_move();

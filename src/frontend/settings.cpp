@@ -36,7 +36,7 @@ const char* skip_space(const char* p)
 }
 
 // A signed decimal number as "%d" reads it; null when there is none.
-const char* read_number(const char* p, int* v)
+const char* scan_number(const char* p, int* v)
 {
     p = skip_space(p);
     const char* q = p;
@@ -77,7 +77,7 @@ void read_settings(const char* text)
         size_t n = strlen(s.key);
         if (strncmp(p, s.key, n) != 0 || p[n] != '=') return;
         p += n + 1;
-        p = s.number ? read_number(p, s.number) : read_word(p, egbb_path, 255);
+        p = s.number ? scan_number(p, s.number) : read_word(p, egbb_path, 255);
         if (!p) return;
     }
 }

@@ -59,16 +59,6 @@ bool next_word(const char** p, char* word, int size)
     return true;
 }
 
-bool parse_int(const char* word, int* v)
-{
-    char* end;
-    errno = 0;
-    long x = strtol(word, &end, 10);
-    if (end == word || *end || errno == ERANGE || x < INT_MIN || x > INT_MAX) return false;
-    *v = (int)x;
-    return true;
-}
-
 // The integer that follows the command word.
 bool int_arg(const char* line, int* v)
 {

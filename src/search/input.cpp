@@ -2,6 +2,7 @@
 #include "search/input.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -87,16 +88,21 @@ int input_read_line(char* buf, int size)
     return 1;
 }
 
+bool parse_int(const char* word, int* v)
+{
+    char* end;
+    errno = 0;
+    const long x = strtol(word, &end, 10);
+    if (end == word || *end != 0 || errno == ERANGE || x < INT_MIN || x > INT_MAX) return false;
+    *v = (int)x;
+    return true;
+}
+
 int input_read_int(int* v)
 {
     char word[64];
     if (!input_read_word(word, sizeof word)) return -1;
-    char* end;
-    errno = 0;
-    long x = strtol(word, &end, 10);
-    if (end == word || *end != 0 || errno == ERANGE || x < -2147483647L - 1 || x > 2147483647L) return 0;
-    *v = (int)x;
-    return 1;
+    return parse_int(word, v) ? 1 : 0;
 }
 
 bool input_at_line_end()

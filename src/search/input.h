@@ -11,6 +11,9 @@ int input_read_word(char* buf, int size);
 // rest of a longer line is dropped). Returns 0 at the end of input with nothing read.
 int input_read_line(char* buf, int size);
 
+// A whole word as a decimal integer that fits in an int: true and *v set, or false.
+bool parse_int(const char* word, int* v);
+
 // Reads the next word as a decimal integer. Returns 1 and sets *v when the word is a
 // number, 0 when it is not (the word is consumed), -1 at the end of input.
 int input_read_int(int* v);
