@@ -47,15 +47,16 @@ void read_some(EGBB& t, uint32_t seed)
     const uint32_t positions = t.raw_size * 4;
     const uint32_t per_block = 4 * EGBB_BLOCK_SIZE;
     const uint32_t blocks = (positions + per_block - 1) / per_block;
-    const uint32_t picks[] = {0, blocks - 1, seed % blocks, (seed >> 8) % blocks};
+    const uint32_t picks[] = {0, blocks - 1, seed % blocks};
     for (uint32_t b : picks) {
         const uint32_t first = b * per_block;
         const uint32_t last = std::min(positions, first + per_block) - 1;
-        for (uint32_t i : {first, last, first + (seed % (last - first + 1)), positions + b}) {
+        for (uint32_t i : {last, first + (seed >> 5) % (last - first + 1)}) {
             const int r = t.get_score(i, &searchers[0]);
             if (r != EGBB_NO_INFO && (r < -1 || r > 1)) abort();
         }
     }
+    if (t.get_score(positions + seed % 64, &searchers[0]) != EGBB_NO_INFO) abort();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // writing out of bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -89,6 +90,51 @@ TEST(EgbbHuffman, TwoHundredFiftySixEightBitCodesAreTheirOwnValues)
     EXPECT_EQ(length[256], 0);
     EXPECT_EQ(h.min_length, 8);
     EXPECT_EQ(h.max_length, 8);
+}
+
+// The construction as plainly stated: sort by length ascending and symbol descending, count
+// codes up from the end, sort by length and symbol ascending.
+std::vector<HUFFMAN_NODE> reference_codes(const std::vector<int>& lengths)
+{
+    std::vector<HUFFMAN_NODE> t;
+    for (int s = 0; s < int(lengths.size()); ++s)
+        t.push_back({s, 0, uint32_t((uint64_t(1) << lengths[s]) - 1), uint8_t(lengths[s])});
+    std::sort(t.begin(), t.end(), [](auto& a, auto& b) {
+        return a.length != b.length ? a.length < b.length : a.symbol > b.symbol;
+    });
+    uint32_t code = 0;
+    int current = t.back().length;
+    for (int i = int(t.size()) - 2; i >= 0 && t[i].length; --i) {
+        if (t[i].length < current) {
+            code >>= current - t[i].length;
+            current = t[i].length;
+        }
+        t[i].code = ++code;
+    }
+    std::sort(t.begin(), t.end(), [](auto& a, auto& b) {
+        return a.length != b.length ? a.length < b.length : a.symbol < b.symbol;
+    });
+    return t;
+}
+
+TEST(EgbbHuffman, ConstructionAgreesWithTheStatedSteps)
+{
+    uint32_t seed = 5;
+    for (int round = 0; round < 300; ++round) {
+        HUFFMAN h(round & 1 ? EGBB_LITERAL_SYMBOLS : EGBB_DISTANCE_SYMBOLS);
+        std::vector<int> lengths(h.size);
+        const int top = 1 + round % 31;
+        for (int& L : lengths) L = int((seed = seed * 1103515245 + 12345) >> 16) % (top + 1);
+        h.clear_lengths();
+        for (int s = 0; s < h.size; ++s) h.set_length(s, lengths[s]);
+        h.build_cann_from_length();
+        const std::vector<HUFFMAN_NODE> want = reference_codes(lengths);
+        for (int i = 0; i < h.size; ++i) {
+            ASSERT_EQ(h.table[i].symbol, want[i].symbol) << "round " << round << " node " << i;
+            ASSERT_EQ(h.table[i].code, want[i].code) << "round " << round << " node " << i;
+            ASSERT_EQ(h.table[i].length, want[i].length);
+        }
+    }
 }
 
 TEST(EgbbHuffman, LengthSetsThatAreNoPrefixCode)

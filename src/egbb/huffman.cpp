@@ -36,13 +36,37 @@ bool HUFFMAN::lengths_valid() const
     return kraft <= (uint64_t(1) << EGBB_MAX_CODE_LENGTH);
 }
 
+namespace {
+
+// Orders the nodes by length ascending and, within one length, by symbol ascending or
+// descending: a counting sort over the 32 lengths (symbols are distinct, so the order is
+// the one any sort gives), with no allocation.
+void sort_by_length(std::vector<HUFFMAN_NODE>& table, bool symbols_descending)
+{
+    HUFFMAN_NODE by_symbol[EGBB_LITERAL_SYMBOLS + 1];
+    const int n = int(table.size());
+    // Symbols are -1 (never set) or 0 .. n - 1: their rank is symbol + 1, at most n.
+    bool taken[EGBB_LITERAL_SYMBOLS + 1] = {};
+    for (const HUFFMAN_NODE& node : table) {
+        by_symbol[node.symbol + 1] = node;
+        taken[node.symbol + 1] = true;
+    }
+    int start[257] = {};  // first slot of each length (any byte, even past 31)
+    for (const HUFFMAN_NODE& node : table) ++start[node.length + 1];
+    for (int L = 1; L < 257; ++L) start[L] += start[L - 1];
+    for (int k = 0; k <= n; ++k) {
+        const int r = symbols_descending ? n - k : k;
+        if (taken[r]) table[start[by_symbol[r].length]++] = by_symbol[r];
+    }
+}
+
+}  // namespace
+
 void HUFFMAN::build_cann_from_length()
 {
     // Longest codes first get the smallest values: walk from the end of the order
     // (length ascending, symbol descending), counting up and dropping a bit per length step.
-    std::sort(table.begin(), table.end(), [](const HUFFMAN_NODE& a, const HUFFMAN_NODE& b) {
-        return a.length != b.length ? a.length < b.length : a.symbol > b.symbol;
-    });
+    sort_by_length(table, true);
     if (!table.empty() && table.back().length) {
         uint32_t code = 0;
         int current = table.back().length;
@@ -55,9 +79,7 @@ void HUFFMAN::build_cann_from_length()
             table[i].code = ++code;
         }
     }
-    std::sort(table.begin(), table.end(), [](const HUFFMAN_NODE& a, const HUFFMAN_NODE& b) {
-        return a.length != b.length ? a.length < b.length : a.symbol < b.symbol;
-    });
+    sort_by_length(table, false);
     std::fill(std::begin(cann), std::end(cann), nullptr);
     min_length = 32;
     max_length = 0;

@@ -40,6 +40,7 @@ public:
     int size;
     int max_nodes;
 
+    // At most 513 symbols (the literal code).
     explicit HUFFMAN(int symbols) : size(symbols), max_nodes(2 * symbols - 1) {}
     HUFFMAN(const HUFFMAN&) = delete;  // `cann` points into `table`
     HUFFMAN& operator=(const HUFFMAN&) = delete;
