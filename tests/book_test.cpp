@@ -12,7 +12,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "temp_folder.h"
+#include "support.h"
 #include "book/book.h"
 
 namespace fs = std::filesystem;

@@ -10,31 +10,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "temp_folder.h"
+#include "support.h"
 #include "book/book.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs f with standard output going to a file; returns what it printed.
-template <class F>
-std::string printed(F f)
-{
-    fflush(stdout);
-    const int saved = dup(1);
-    FILE* tmp = tmpfile();
-    dup2(fileno(tmp), 1);
-    f();
-    fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    std::string out;
-    rewind(tmp);
-    for (int c; (c = fgetc(tmp)) != EOF;) out += static_cast<char>(c);
-    fclose(tmp);
-    return out;
-}
 
 void start_position()
 {
@@ -46,10 +27,7 @@ void start_position()
 
 void setup(const char* board, const char* side_text, const char* castling, const char* ep_text = "-")
 {
-    set_fen(board, side_text, castling);
-    set_fen_state(ep_text, "0");
-    ply = 0;
-    gen();
+    set_position(std::string(board) + " " + side_text + " " + castling + " " + ep_text + " 0");
 }
 
 class BookMakerTest : public TempFolderTest {
@@ -60,11 +38,10 @@ protected:
         start_position();
     }
 
-
     std::string run(const std::string& input)
     {
         std::ofstream("lines.txt", std::ios::binary) << input;
-        return printed([] { makebook("lines.txt"); });
+        return capture_stdout([] { makebook("lines.txt"); });
     }
 };
 
@@ -124,7 +101,7 @@ TEST_F(BookMakerTest, FirstLineStartsFromTheGamePosition)
 
 TEST_F(BookMakerTest, MissingInputFile)
 {
-    const std::string out = printed([] { makebook("no-such-file.txt"); });
+    const std::string out = capture_stdout([] { makebook("no-such-file.txt"); });
     EXPECT_EQ(out, "File no-such-file.txt not found !!\n");
     EXPECT_FALSE(fs::exists("ovrapers.opn"));
 }
@@ -206,13 +183,13 @@ TEST(ChooseBookMove, FindsTheGeneratedMoveOrNothing)
 {
     const fs::path home = fs::current_path();
     fs::current_path(OVRA_BUILD_DIR);
-    const std::string loaded = printed(init_book);
+    const std::string loaded = capture_stdout(init_book);
     fs::current_path(home);
     ASSERT_EQ(loaded, "Chargement du rebel book: tourbook.bin mainbook.bin...\n");
 
     start_position();
     MoveEntry* e = nullptr;
-    std::string out = printed([&] { e = choose_book_move(); });
+    std::string out = capture_stdout([&] { e = choose_book_move(); });
     ASSERT_NE(e, nullptr);
     const std::string mv = move_str(e->m);
     EXPECT_TRUE(mv == "e2e4" || mv == "d2d4") << mv;
@@ -223,7 +200,7 @@ TEST(ChooseBookMove, FindsTheGeneratedMoveOrNothing)
     EXPECT_LT(e, &gen_dat[first_move[1]]);
 
     setup("4k3/8/8/8/8/8/8/4K3", "w", "-");
-    out = printed([&] { e = choose_book_move(); });
+    out = capture_stdout([&] { e = choose_book_move(); });
     EXPECT_EQ(e, nullptr);
     EXPECT_EQ(out, "Opening move found:\n");
 }

@@ -6,20 +6,9 @@
 #include "frontend/frontend.h"
 #include "search_support.h"
 
-namespace {
-
-std::string captured(bool (*command)())
-{
-    testing::internal::CaptureStdout();
-    command();
-    return testing::internal::GetCapturedStdout();
-}
-
-}  // namespace
-
 TEST(ConsoleTexts, Info)
 {
-    EXPECT_EQ(captured(cmd_info),
+    EXPECT_EQ(capture_stdout(cmd_info),
               "Size of Hash code 64 bits\nSize of int 32 bits\nSize of BYTE 8 bits\nSize of WORD 16 bits\n"
               "Size of Hash entry 16 octets\nSize of Hash Pawn entry 16 octets\n");
 }
@@ -35,7 +24,7 @@ TEST(ConsoleTexts, Statistics)
     hashing = 0;
     nodes = 2000, hash_hit = 500, hash_pawn_hit = 20, killer_cut = 100, lmr_nodes = 0, lmr_cut = 0;
     razor_cut = 1, futility_cut = 2, delta_cut = 3, null_stat = 4, learn_hit = 5, egbb_hit = 6;
-    const std::string out = captured(cmd_stat);
+    const std::string out = capture_stdout(cmd_stat);
     const std::string lines[] = {
         "2000 Nodes\n",
         "500 Hashing hit 0.2500\n",
@@ -68,7 +57,7 @@ TEST(ConsoleTexts, Statistics)
     EXPECT_EQ(out.substr(at), tail);
 
     nodes = 0;
-    EXPECT_NE(captured(cmd_stat).find("500 Hashing hit 0.0000\n"), std::string::npos);
+    EXPECT_NE(capture_stdout(cmd_stat).find("500 Hashing hit 0.0000\n"), std::string::npos);
     hashing = saved_hashing;
 }
 
@@ -93,7 +82,7 @@ TEST(ConsoleCommands, StRefusesABudgetThatDoesNotFit)
         max_time = 5000;
         max_depth = 7;
         search_support::type_input(c.input);
-        const std::string out = captured(cmd_st);
+        const std::string out = capture_stdout(cmd_st);
         EXPECT_EQ(max_time, c.max_time) << c.input;
         EXPECT_EQ(max_depth, c.refused ? 7u : 40u) << c.input;
         EXPECT_EQ(out, c.refused ? "Error (st needs a number of seconds from 0 to 2147483)\n" : "") << c.input;
@@ -106,8 +95,7 @@ TEST(ConsoleCommands, StRefusesABudgetThatDoesNotFit)
 TEST(ConsoleCommands, EngineMoveRefusesALineTheBoardRefuses)
 {
     search_support::reset_search();
-    set_fen_text("4k3/8/8/8/8/8/4r3/4KB2 w - - 0 1");  // the bishop is free, the king in check
-    gen();
+    set_position("4k3/8/8/8/8/8/4r3/4KB2 w - - 0 1");  // the bishop is free, the king in check
     opening_phase = 0;
     pondering = 0;
     computer_side = side;
@@ -118,7 +106,7 @@ TEST(ConsoleCommands, EngineMoveRefusesALineTheBoardRefuses)
     max_time = 0;
     nodes = 0;
     rest_nodes = -1;
-    const std::string out = captured([] {
+    const std::string out = capture_stdout([] {
         engine_move();
         return true;
     });
@@ -139,7 +127,7 @@ TEST(ConsoleCommands, NewForgetsThePonderingOfTheLastGame)
     anticipedmove = 1;
     stop_depth = 6;
     snprintf(anti_move, sizeof anti_move, "e7e5");
-    captured(cmd_new);
+    capture_stdout(cmd_new);
     EXPECT_EQ(anticipedmove, 0);
     EXPECT_EQ(stop_depth, 1);
     EXPECT_STREQ(anti_move, "");

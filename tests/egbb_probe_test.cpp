@@ -16,7 +16,7 @@
 #include "egbb_files.h"
 #include "eval/eval.h"
 #include "position/position.h"
-#include "temp_folder.h"
+#include "support.h"
 
 using namespace egbb_files;
 

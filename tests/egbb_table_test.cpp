@@ -8,7 +8,7 @@
 #include "egbb/searcher.h"
 #include "egbb/table.h"
 #include "egbb_files.h"
-#include "temp_folder.h"
+#include "support.h"
 
 using namespace egbb_files;
 

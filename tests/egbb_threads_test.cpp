@@ -12,7 +12,7 @@
 #include "egbb/egbbdll.h"
 #include "egbb/indexing.h"
 #include "egbb_files.h"
-#include "temp_folder.h"
+#include "support.h"
 
 using namespace egbb_files;
 

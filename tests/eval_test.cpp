@@ -12,6 +12,7 @@
 #include "egbb/egbb.h"
 #include "eval/eval.h"
 #include "search/hash.h"
+#include "support.h"
 
 namespace {
 
@@ -400,10 +401,10 @@ TEST(EvalTree, SymmetryAndPawnHashOverPerftTrees)
 {
     mb_hash = 1;
     kb_hash_pawn = 64;  // small, so that slots are shared and replaced
-    testing::internal::CaptureStdout();
-    HashInit();
-    HashPawnInit();
-    testing::internal::GetCapturedStdout();
+    capture_stdout([] {
+        HashInit();
+        HashPawnInit();
+    });
 
     std::ifstream in(std::string(OVRA_TEST_DATA) + "/perftsuite.epd");
     ASSERT_TRUE(in) << "perftsuite.epd";
@@ -444,9 +445,7 @@ TEST_F(EvalTest, PawnHashKnowsTheStage)
     ASSERT_EQ(Stage, 3);
 
     kb_hash_pawn = 16;
-    testing::internal::CaptureStdout();
-    HashPawnInit();
-    testing::internal::GetCapturedStdout();
+    capture_stdout(HashPawnInit);
     hashing = 1;
     setup(stage2);
     eval();
@@ -460,9 +459,7 @@ TEST_F(EvalTest, HashingOffLeavesThePawnTableAlone)
 {
     mb_hash = 1;
     kb_hash_pawn = 16;
-    testing::internal::CaptureStdout();
-    HashPawnInit();
-    testing::internal::GetCapturedStdout();
+    capture_stdout(HashPawnInit);
     hash_pawn_hit = 0;
     setup("r1bq1rk1/pp2nppp/2n1p3/3pP3/1b1P4/2NB1N2/PP3PPP/R1BQK2R w KQ - 0 1");
     hashing = 0;

@@ -9,15 +9,9 @@
 #include <unistd.h>
 
 #include "search/hash.h"
+#include "support.h"
 
 namespace {
-
-std::string init_output(void (*init)())
-{
-    testing::internal::CaptureStdout();
-    init();
-    return testing::internal::GetCapturedStdout();
-}
 
 class HashTest : public testing::Test {
 protected:
@@ -25,8 +19,8 @@ protected:
     {
         mb_hash = 1;
         kb_hash_pawn = 16;
-        init_output(HashInit);
-        init_output(HashPawnInit);
+        capture_stdout(HashInit);
+        capture_stdout(HashPawnInit);
     }
     void TearDown() override
     {
@@ -51,7 +45,7 @@ TEST(HashSize, MessagesAndEntryCounts)
     };
     for (const Case& c : cases) {
         mb_hash = c.mb;
-        EXPECT_EQ(init_output(HashInit), c.text);
+        EXPECT_EQ(capture_stdout(HashInit), c.text);
         EXPECT_EQ(NUM_HASH_ENTRIES, c.entries);
         EXPECT_EQ(HashUsed(), 0.0f);
     }
@@ -68,7 +62,7 @@ TEST(HashSize, MessagesAndEntryCounts)
     };
     for (const PawnCase& c : pawn_cases) {
         kb_hash_pawn = c.kb;
-        EXPECT_EQ(init_output(HashPawnInit), c.text);
+        EXPECT_EQ(capture_stdout(HashPawnInit), c.text);
         EXPECT_EQ(NUM_HASH_PAWN_ENTRIES, c.entries);
         EXPECT_EQ(kb_hash_pawn, c.kb_after);
         EXPECT_EQ(HashPawnUsed(), 0.0f);
@@ -222,12 +216,12 @@ void expect_no_table()
 TEST_F(HashTest, SizesBeyondTheEntryCounterAreRefusedWithoutACrash)
 {
     mb_hash = 1 << 20;  // 2^36 entries: more than a 32-bit count can hold
-    EXPECT_EQ(init_output(HashInit),
+    EXPECT_EQ(capture_stdout(HashInit),
               "Could not allocate 1099511627776 bytes for HASH: Cannot allocate memory\n");
     EXPECT_EQ(HashTable, nullptr);
     EXPECT_EQ(NUM_HASH_ENTRIES, 0u);
     kb_hash_pawn = INT_MAX;
-    EXPECT_EQ(init_output(HashPawnInit),
+    EXPECT_EQ(capture_stdout(HashPawnInit),
               "Could not allocate 2199023254528 bytes for PAWN HASH: Cannot allocate memory\n");
     EXPECT_EQ(HashPawnTable, nullptr);
     expect_no_table();
@@ -235,15 +229,15 @@ TEST_F(HashTest, SizesBeyondTheEntryCounterAreRefusedWithoutACrash)
     // A later sound size brings the tables back.
     mb_hash = 1;
     kb_hash_pawn = 16;
-    EXPECT_EQ(init_output(HashInit), "1024 ko for HASH (65536 entries)\n");
-    EXPECT_EQ(init_output(HashPawnInit), "16 ko for PAWN HASH (1024 entries)\n");
+    EXPECT_EQ(capture_stdout(HashInit), "1024 ko for HASH (65536 entries)\n");
+    EXPECT_EQ(capture_stdout(HashPawnInit), "16 ko for PAWN HASH (1024 entries)\n");
     EXPECT_EQ(HashInsert(42, 1, 0xFFFF, 4, 2), 1);
 }
 
 TEST_F(HashTest, NoSizeMeansNoTable)
 {
     mb_hash = 0;
-    EXPECT_EQ(init_output(HashInit), "");
+    EXPECT_EQ(capture_stdout(HashInit), "");
     EXPECT_EQ(HashTable, nullptr);
     EXPECT_EQ(HashFind(42), nullptr);
     EXPECT_EQ(HashInsert(42, 1, 0xFFFF, 4, 2), 0);

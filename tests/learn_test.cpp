@@ -29,17 +29,13 @@ void write_bytes(const char* path, const std::vector<unsigned char>& bytes)
     out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
 }
 
-// Each test runs in a directory of its own, with learning on and the early game stage.
-class Learn : public ::testing::Test {
+// Each test runs in a folder of its own, with learning on and the early game stage.
+class Learn : public TempFolderTest {
 protected:
     void SetUp() override
     {
+        TempFolderTest::SetUp();
         reset_search();
-        char tmpl[] = "/tmp/ovra_learn_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
         learning = 1;
         CurrentStage = 0;
         set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
@@ -48,9 +44,7 @@ protected:
     {
         close_learn();
         learning = 0;
-        unlink("ovra.lrn");
-        EXPECT_EQ(chdir(old_), 0);
-        rmdir(dir_.c_str());
+        TempFolderTest::TearDown();
     }
     // Creates and opens a file of n empty records.
     void open_new(int n)
@@ -61,8 +55,6 @@ protected:
         });
         ASSERT_EQ(learn_size, n);
     }
-    std::string dir_;
-    char old_[4096];
 };
 
 int e2e4() { return (int)move_of("e2e4").u; }

@@ -6,6 +6,7 @@
 
 #include "position/position.h"
 #include "search/search.h"
+#include "support.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ Move mv(int from, int to, int bits = 0)
     return m;
 }
 
-int sq(const char* s) { return (s[0] - 'a') + 8 * ('8' - s[1]); }
+int sq(const char* s) { return square_of(s[0], s[1]); }
 
 // A list of moves with given scores at ply 0.
 void set_list(std::initializer_list<std::pair<Move, int>> entries)
@@ -86,11 +87,7 @@ TEST_F(Ordering, PickerSwapsMoveAndScoreAndStartsAtIndex)
 
 TEST_F(Ordering, HashMoveOfAPromotionSelectsFirstPromotionOfThatPawn)
 {
-    init_board();
-    ply = 0;
-    set_fen("8/P6k/8/8/8/8/8/K7", "w", "-");
-    set_fen_state("-", "0");
-    gen();
+    set_position("8/P6k/8/8/8/8/8/K7 w - - 0");
     sort(first_move[0], (sq("a7") << 8) | sq("a8"));
     EXPECT_EQ(gen_dat[first_move[0]].m.b.promote, KNIGHT);
 }
@@ -161,11 +158,7 @@ namespace {
 
 int see_on(const char* board, const char* side_text, const char* target)
 {
-    init_board();
-    ply = 0;
-    set_fen(board, side_text, "-");
-    set_fen_state("-", "0");
-    gen();
+    set_position(std::string(board) + " " + side_text + " - - 0");
     return see(sq(target));
 }
 

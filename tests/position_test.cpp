@@ -9,14 +9,9 @@
 #include <vector>
 
 #include "position/position.h"
+#include "support.h"
 
 namespace {
-
-void load(const char* fen)
-{
-    set_fen_text(fen);
-    gen();
-}
 
 Move find(const char* text)
 {
@@ -105,7 +100,7 @@ TEST(Perft, TreesKeepKeysAndUndoExact)
         {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", 3, 0},
     };
     for (const Case& c : cases) {
-        load(c.fen);
+        set_position(c.fen);
         uint64_t n = checked_perft(c.depth);
         if (c.nodes) {
             EXPECT_EQ(n, c.nodes) << c.fen;
@@ -146,7 +141,7 @@ TEST(Generation, StartPositionOrderAndScores)
 
 TEST(Generation, PromotionsCapturesAndEdges)
 {
-    load("1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+    set_position("1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1");
     std::vector<MoveEntry> promos;
     for (int i = 0; i < first_move[1]; ++i)
         if (gen_dat[i].m.b.from == 8) promos.push_back(gen_dat[i]);
@@ -160,36 +155,36 @@ TEST(Generation, PromotionsCapturesAndEdges)
         EXPECT_EQ(promos[4 + k].score, 1500010 + 10 * k);
     }
     // Captures: the most valuable victim first, then the cheapest attacker.
-    load("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
+    set_position("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
     for (int i = 0; i < first_move[1]; ++i) {
         if (gen_dat[i].m.b.bits & MF_CAPTURE) {
             EXPECT_EQ(gen_dat[i].score, 1000040);
         }
     }
     // No wrap from the a-file to the h-file, and no en-passant capture without a pawn beside.
-    load("4k3/8/8/8/8/7p/P7/4K3 w - - 0 1");
+    set_position("4k3/8/8/8/8/7p/P7/4K3 w - - 0 1");
     for (int i = 0; i < first_move[1]; ++i) EXPECT_FALSE(gen_dat[i].m.b.bits & MF_CAPTURE);
-    load("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+    set_position("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
     EXPECT_EQ(ep, 19);
     EXPECT_GE(parse_move("e5d6"), 0);
-    load("4k3/8/8/3p3P/8/8/8/4K3 w - d6 0 1");
+    set_position("4k3/8/8/3p3P/8/8/8/4K3 w - d6 0 1");
     EXPECT_EQ(ep, -1);  // no pawn could take there
 }
 
 TEST(Attack, EdgeCases)
 {
-    load("4k3/8/8/8/8/8/PP6/4K3 w - - 0 1");
+    set_position("4k3/8/8/8/8/8/PP6/4K3 w - - 0 1");
     EXPECT_EQ(newattack(40, LIGHT), 1);
     EXPECT_EQ(newattack(42, LIGHT), 1);
     EXPECT_EQ(newattack(41, LIGHT), 1);
     EXPECT_EQ(newattack(39, LIGHT), 0);
-    load("4k3/8/8/8/p7/8/8/R3K3 w - - 0 1");
+    set_position("4k3/8/8/8/p7/8/8/R3K3 w - - 0 1");
     for (int sq : {48, 40, 32}) EXPECT_EQ(newattack(sq, LIGHT), 1) << sq;
     EXPECT_EQ(newattack(24, LIGHT), 0);
-    load("8/8/8/8/8/8/3k4/4K3 w - - 0 1");  // only the other king attacks
+    set_position("8/8/8/8/8/8/3k4/4K3 w - - 0 1");  // only the other king attacks
     EXPECT_EQ(in_check(LIGHT), 1);
     EXPECT_EQ(attack(60, DARK), 1);
-    load("4k3/8/8/8/8/8/8/B3K3 w - - 0 1");
+    set_position("4k3/8/8/8/8/8/8/B3K3 w - - 0 1");
     EXPECT_EQ(newattack(48, LIGHT) + newattack(57, LIGHT), 0);  // no bishop along a file or rank
     EXPECT_EQ(newattack(49, LIGHT), 1);
 }
@@ -222,7 +217,7 @@ TEST(MakeMove, StateAfterMoves)
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h8", 1, 10},  // takes the rook on h8
     };
     for (const Case& c : cases) {
-        load(c.fen);
+        set_position(c.fen);
         Snapshot before = Snapshot::take();
         int r = makemove(find(c.move));
         EXPECT_EQ(r, c.legal) << c.fen << " " << c.move;
@@ -239,7 +234,7 @@ TEST(MakeMove, StateAfterMoves)
 
 TEST(MakeMove, EnPassantNullMoveAndFifty)
 {
-    load("4k3/8/8/3pP3/8/8/8/4K3 w - d6 7 1");
+    set_position("4k3/8/8/3pP3/8/8/8/4K3 w - d6 7 1");
     ASSERT_TRUE(makemove(find("e5d6")));
     EXPECT_EQ(color[27], EMPTY);
     EXPECT_EQ(hashcode, key_from_scratch());
@@ -247,7 +242,7 @@ TEST(MakeMove, EnPassantNullMoveAndFifty)
     takeback();
     EXPECT_EQ(piece[27], PAWN);
 
-    load("4k3/8/8/8/8/8/4P3/4K1N1 w - - 7 1");
+    set_position("4k3/8/8/8/8/8/4P3/4K1N1 w - - 7 1");
     ASSERT_TRUE(makemove(find("g1f3")));
     EXPECT_EQ(fifty, 8);
     takeback();
@@ -291,7 +286,7 @@ TEST(Keys, FenRoundTripAndRepetition)
     }
     EXPECT_EQ(reps(), 2);
 
-    load("4k3/8/8/8/8/8/8/4K3 b - - 3 40");
+    set_position("4k3/8/8/8/8/8/8/4K3 b - - 3 40");
     EXPECT_EQ(reps(), 0);
     get_current_fen(EPD);
     EXPECT_STREQ(EPD, "4k3/8/8/8/8/8/8/4K3 b  -");
@@ -398,7 +393,7 @@ TEST(Fen, RefusesMalformedBoards)
     }
     EXPECT_GT(boards, 1000);
     // Castling rights without the king and rook at home are dropped.
-    load("4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1");
+    set_position("4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1");
     EXPECT_EQ(castle, 0);
     EXPECT_EQ(hashcode, key_from_scratch());
 }
@@ -415,7 +410,7 @@ TEST(Notation, CoordinatesAndShortAlgebraic)
     EXPECT_EQ(parse_move("castle"), -2);
     EXPECT_EQ(parse_move("E2E4"), -2);
 
-    load("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+    set_position("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_STREQ(move_str(gen_dat[parse_move("a7a8n")].m), "a7a8N");
     EXPECT_STREQ(move_str(gen_dat[parse_move("a7a8")].m), "a7a8Q");
     EXPECT_STREQ(move_str(gen_dat[parse_move("a7a8r")].m), "a7a8R");
@@ -437,10 +432,9 @@ TEST(Notation, CoordinatesAndShortAlgebraic)
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", "exd6"},
     };
     for (const Case& c : cases) {
-        load(c.fen);
-        testing::internal::CaptureStdout();
-        std::string san = San(find(c.move));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(c.move).substr(0, 4));
+        set_position(c.fen);
+        std::string san;
+        EXPECT_EQ(capture_stdout([&] { san = San(find(c.move)); }), std::string(c.move).substr(0, 4));
         EXPECT_EQ(san, c.san);
     }
 }
@@ -448,9 +442,7 @@ TEST(Notation, CoordinatesAndShortAlgebraic)
 TEST(Board, PrintBoardStartPosition)
 {
     init_board();
-    testing::internal::CaptureStdout();
-    print_board();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(capture_stdout(print_board),
               "\n8  r n b q k b n r\n7  p p p p p p p p\n6  . . . . . . . .\n5  . . . . . . . .\n"
               "4  . . . . . . . .\n3  . . . . . . . .\n2  P P P P P P P P\n1  R N B Q K B N R\n\n"
               "   a b c d e f g h\n\n");

@@ -1,5 +1,5 @@
-// Shared set-up of the search tests: an engine ready to search, positions from FEN text,
-// the search limits of a plain fixed-depth search, and standard output captured.
+// Shared set-up of the search tests: an engine ready to search, standard input that only
+// the test writes, and the search limits of a plain fixed-depth search.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "search/hash.h"
 #include "search/input.h"
 #include "search/search.h"
+#include "support.h"
 
 namespace search_support {
 
@@ -61,13 +62,6 @@ inline void engine_once()
     HashPawnInit();
 }
 
-// Sets up a full FEN (board, side, castling, en passant, half-move counter).
-inline void set_position(const std::string& fen)
-{
-    set_fen_text(fen.c_str());
-    gen();
-}
-
 // Every switch at its default, tables emptied: two runs of the same search count the
 // same nodes.
 inline void reset_search()
@@ -102,28 +96,5 @@ inline Move move_of(const char* text)
 }
 
 inline std::string text_of(Move m) { return m.u ? move_str(m) : "(none)"; }
-
-// Runs f with standard output going to a file, and returns what it wrote.
-template <class F>
-std::string capture_stdout(F f)
-{
-    fflush(stdout);
-    char path[] = "/tmp/ovra_out_XXXXXX";
-    const int fd = mkstemp(path);
-    const int saved = dup(1);
-    dup2(fd, 1);
-    f();
-    fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    std::string text;
-    lseek(fd, 0, SEEK_SET);
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, (size_t)n);
-    close(fd);
-    unlink(path);
-    return text;
-}
 
 }  // namespace search_support

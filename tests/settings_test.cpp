@@ -9,6 +9,7 @@
 #include "learn/learn.h"
 #include "search/hash.h"
 #include "search/search.h"
+#include "support.h"
 
 namespace {
 
@@ -69,15 +70,11 @@ TEST(Settings, StopsAtTheFirstMismatch)
 TEST(Settings, SettingsLine)
 {
     defaults();
-    testing::internal::CaptureStdout();
-    print_settings();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(capture_stdout(print_settings),
               "hash=4MB, hashpawn=1024KB, check_nodes=10000n, null move=false, mtdf=false, alpha/beta "
               "window=100cp, fut=false, razor=false, delta=false, delta margin=0cp, Late Move Reduction=false, "
               "egbb=false, egbb_5men=false, learing=false, resign=-1000, book=true\n\n");
     read_settings("HASH=4\nHPAWN=1024\nCHECKNODES=10000\nNULLMOVE=0\nMTDF=0\nABWINDOW=100\nFUTILITY=0\n"
                   "RAZOR=0\nDELTA=150\n");
-    testing::internal::CaptureStdout();
-    print_settings();
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("delta=true, delta margin=150cp,"), std::string::npos);
+    EXPECT_NE(capture_stdout(print_settings).find("delta=true, delta margin=150cp,"), std::string::npos);
 }
