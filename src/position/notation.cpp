@@ -88,24 +88,21 @@ int parse_move(const char* text)
 std::string San(Move m)
 {
     const int from = m.b.from, to = m.b.to, bits = m.b.bits;
-    printf("%c%d%c%d", 'a' + COL(from), 8 - ROW(from), 'a' + COL(to), 8 - ROW(to));
+    printf("%.4s", move_str(m));
     if (bits & MF_CASTLE) return COL(to) == 6 ? "O-O" : "O-O-O";
 
     std::string s;
-    if (bits & MF_PROMOTE) {
+    if ((bits & MF_PROMOTE) || piece[from] == PAWN) {
+        // A pawn: the file it comes from when it takes, the square, the promotion piece.
         if (bits & MF_CAPTURE) {
             s += (char)('a' + COL(from));
             s += 'x';
         }
         append_square(s, to);
-        s += '=';
-        s += promotion_letter(m.b.promote);
-    } else if (piece[from] == PAWN) {
-        if (bits & MF_CAPTURE) {
-            s += (char)('a' + COL(from));
-            s += 'x';
+        if (bits & MF_PROMOTE) {
+            s += '=';
+            s += promotion_letter(m.b.promote);
         }
-        append_square(s, to);
     } else {
         s += piece_char[piece[from]];
         append_square(s, from);
