@@ -1,0 +1,226 @@
+// The bitbase generator: the tables written by the build into egbb/ agree with published
+// endgame statistics, with their own successors one ply deep, and with a fresh solution in
+// memory; the table file writer round-trips awkward data.
+#include "board.h"
+#include "check.h"
+#include "material.h"
+#include "solver.h"
+#include "table_file.h"
+
+#include "egbb/huffman.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+
+const std::string TABLES = std::string(OVRA_BUILD_DIR) + "/egbb";
+
+// Every 3- and 4-man table of the build, loaded once for the whole suite.
+class Tables : public ::testing::Test {
+protected:
+    static TableSet* set;
+
+    static void SetUpTestSuite()
+    {
+        init_generator();
+        set = new TableSet;
+        for (int men = 3; men <= 4; men++) {
+            for (const Material& m : materials_of(men)) {
+                RawTable raw[2];
+                for (int side = 0; side < 2; side++) {
+                    std::string path = TABLES + "/" + m.name() + (side ? ".b.cmp" : ".w.cmp");
+                    ASSERT_TRUE(read_table(path, m.positions() / 4, raw[side])) << path;
+                }
+                for (int side = 0; side < 2; side++) set->add(m, side, std::move(raw[side]));
+            }
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete set;
+        set = nullptr;
+    }
+};
+TableSet* Tables::set = nullptr;
+
+Material material(const char* name)
+{
+    Material m;
+    EXPECT_TRUE(parse_material(name, m)) << name;
+    return m;
+}
+
+struct Counts {
+    uint64_t legal = 0, win = 0, draw = 0, loss = 0;
+};
+
+// Every placement on the full board (identical men as ordered placements), counted by the
+// result for White: a win of White whichever side is to move.
+void count_placements(const TableSet& set, const Material& m, int side, Counts& c)
+{
+    Pos p{side, {0, 0}, m.n, {m.code[0], m.code[1], m.code[2]}, {0, 0, 0}};
+    auto legal_square = [&](int slot, int sq) {
+        if (type_of(p.code[slot]) == PAWN && (sq < 8 || sq > 55)) return false;
+        if (sq == p.king[0] || sq == p.king[1]) return false;
+        for (int k = 0; k < slot; k++)
+            if (p.sq[k] == sq) return false;
+        return true;
+    };
+    auto visit = [&] {
+        if (opponent_in_check(p)) return;
+        int code = probe(set, p.side, p.king[0], p.king[1], p.code, p.sq);
+        ASSERT_GE(code, 0);
+        c.legal++;
+        bool white_wins = (code == CODE_WIN && side == 0) || (code == CODE_LOSS && side == 1);
+        bool white_loses = (code == CODE_LOSS && side == 0) || (code == CODE_WIN && side == 1);
+        (white_wins ? c.win : white_loses ? c.loss : c.draw)++;
+    };
+    for (int wk = 0; wk < 64; wk++) {
+        for (int bk = 0; bk < 64; bk++) {
+            if (std::abs(wk % 8 - bk % 8) <= 1 && std::abs(wk / 8 - bk / 8) <= 1) continue;
+            p.king[0] = wk, p.king[1] = bk;
+            for (int a = 0; a < 64; a++) {
+                if (!legal_square(0, a)) continue;
+                p.sq[0] = a;
+                if (m.n == 1) {
+                    visit();
+                    continue;
+                }
+                for (int b = 0; b < 64; b++) {
+                    if (!legal_square(1, b)) continue;
+                    p.sq[1] = b;
+                    visit();
+                }
+            }
+        }
+    }
+}
+
+// Published statistics of these endgames (full board, identical men ordered).
+TEST_F(Tables, CountsOfLegalPositionsByResult)
+{
+    struct Row {
+        const char* name;
+        Counts white, black;
+    } rows[] = {
+        {"kqk", {144508, 144508, 0, 0}, {223944, 200896, 23048, 0}},
+        {"krk", {175168, 175168, 0, 0}, {223944, 201700, 22244, 0}},
+        {"kbk", {193284, 0, 193284, 0}, {223944, 0, 223944, 0}},
+        {"knk", {205496, 0, 205496, 0}, {223944, 0, 223944, 0}},
+        {"kpk", {163328, 124960, 38368, 0}, {168024, 97604, 70420, 0}},
+        {"kbnk", {10875504, 10822184, 53320, 0}, {13660584, 11188168, 2472416, 0}},
+        {"kqkr", {8952608, 8863768, 71704, 17136}, {10780728, 7062680, 627960, 3090088}},
+    };
+    for (const Row& r : rows) {
+        Material m = material(r.name);
+        for (int side = 0; side < 2; side++) {
+            Counts c;
+            count_placements(*set, m, side, c);
+            const Counts& want = side ? r.black : r.white;
+            EXPECT_EQ(c.legal, want.legal) << r.name << " side " << side;
+            EXPECT_EQ(c.win, want.win) << r.name << " side " << side;
+            EXPECT_EQ(c.draw, want.draw) << r.name << " side " << side;
+            EXPECT_EQ(c.loss, want.loss) << r.name << " side " << side;
+        }
+    }
+}
+
+// Every legal position of every table (every OVRA_EGBB_CHECK_STRIDE-th one when set, for
+// slow builds) has the result its moves give.
+TEST_F(Tables, EveryResultFollowsFromItsMoves)
+{
+    const char* env = std::getenv("OVRA_EGBB_CHECK_STRIDE");
+    uint32_t stride = env ? uint32_t(std::max(1, std::atoi(env))) : 1;
+    for (int men = 3; men <= 4; men++) {
+        for (const Material& m : materials_of(men)) {
+            CheckReport r = check_one_ply(m, *set, stride);
+            EXPECT_GT(r.positions, 0u) << m.name();
+            EXPECT_EQ(r.faults, 0u) << r.first_fault;
+        }
+    }
+}
+
+// The files hold exactly what the solver computes now, unused indexes included.
+TEST_F(Tables, FilesHoldTheSolution)
+{
+    for (const char* name : {"kqk", "krk", "kbk", "knk", "kpk", "kqkp", "kbnk"}) {
+        Material m = material(name);
+        RawTable raw[2];
+        solve(m, *set, raw);
+        for (int side = 0; side < 2; side++) {
+            const RawTable* file = set->find(m.men(), m.record(side));
+            ASSERT_NE(file, nullptr);
+            EXPECT_TRUE(*file == raw[side]) << name << " side " << side;
+        }
+    }
+}
+
+TEST(TableFile, WriterRoundTripsAwkwardData)
+{
+    const std::string dir = ::testing::TempDir() + "egbbgen_file_test";
+    std::filesystem::create_directories(dir);
+    std::mt19937 rng(7);
+    struct Case {
+        const char* name;
+        size_t size;
+        int kind;  // 0 zeros, 1 random bytes, 2 a short period, 3 long runs
+    } cases[] = {{"zeros", 7161, 0},      {"random", 3 * 8092 + 5, 1}, {"period", 8092, 2},
+                 {"runs", 2 * 8092, 3},   {"one", 1, 1},               {"random-blocks", 40000, 1}};
+    for (const Case& c : cases) {
+        RawTable raw(c.size);
+        for (size_t i = 0; i < c.size; i++) {
+            switch (c.kind) {
+            case 0: raw[i] = 0; break;
+            case 1: raw[i] = uint8_t(rng()); break;
+            case 2: raw[i] = uint8_t(i % 3 * 85); break;
+            default: raw[i] = uint8_t((i / 1000) % 2 ? 0x55 : 0xAA); break;
+            }
+        }
+        std::string path = dir + "/" + c.name + ".cmp";
+        uint64_t size = 0;
+        ASSERT_TRUE(write_table(path, raw, &size)) << c.name;
+        EXPECT_EQ(std::filesystem::file_size(path), size);
+        RawTable back;
+        ASSERT_TRUE(read_table(path, uint32_t(c.size), back)) << c.name;
+        EXPECT_TRUE(back == raw) << c.name;
+        EXPECT_FALSE(read_table(path, uint32_t(c.size + 8092), back)) << c.name;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Materials, NamesAndSuccessors)
+{
+    init_generator();
+    EXPECT_EQ(materials_of(3).size(), 5u);
+    EXPECT_EQ(materials_of(4).size(), 30u);
+    EXPECT_EQ(materials_of(5).size(), 110u);
+    Material m;
+    ASSERT_TRUE(parse_material("kpkq", m));  // Black the stronger: the table is kqkp
+    EXPECT_EQ(m.name(), "kqkp");
+    ASSERT_TRUE(parse_material("krpkr", m));
+    EXPECT_EQ(m.name(), "krpkr");
+    EXPECT_EQ(m.positions(), 81963504u * 4);
+    EXPECT_FALSE(parse_material("kqk q", m));
+    EXPECT_FALSE(parse_material("kk", m));
+    EXPECT_FALSE(parse_material("kqkqkq", m));
+    EXPECT_FALSE(parse_material("kqrbnk", m));
+    for (int men = 3; men <= 5; men++)
+        for (const Material& x : materials_of(men)) {
+            Material back;
+            ASSERT_TRUE(parse_material(x.name(), back)) << x.name();
+            EXPECT_TRUE(back == x) << x.name();
+        }
+    // A pawn that captures the rook and promotes lands in King and Queen against King.
+    ASSERT_TRUE(parse_material("kpkr", m));
+    std::vector<std::string> names;
+    for (const Material& s : successors(m)) names.push_back(s.name());
+    for (const char* want : {"kpk", "krk", "kqkr", "krkr", "krkb", "krkn", "kqk", "kbk", "knk"})
+        EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
+}
+
+}  // namespace

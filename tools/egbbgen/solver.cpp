@@ -1,0 +1,258 @@
+// The retrograde solver: node states, the first pass over every node and the backward
+// propagation of wins and losses.
+#include "solver.h"
+
+#include "board.h"
+#include "stored_form.h"
+#include "egbb/indexing.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Node states: 0..MAX_COUNT are undecided nodes that can still lose, holding their number
+// of quiet moves not yet known to lose.
+constexpr uint8_t NO_LOSS = 250;  // undecided, but a capture or promotion holds the draw
+constexpr uint8_t WON = 251, LOST = 252, DRAWN = 253, UNUSED = 255;
+
+class Solver {
+public:
+    Solver(const Material& m, const TableSet& known, const Progress& progress)
+        : m(m), known(known), progress(progress), size(m.positions()), pawns(m.pawns() > 0)
+    {
+        for (int s = 0; s < 2; s++) {
+            state[s].assign(size, UNUSED);
+            pending[s].assign((size + 63) / 64, 0);
+        }
+    }
+
+    void run(RawTable raw[2]);
+
+private:
+    const Material& m;
+    const TableSet& known;
+    const Progress& progress;
+    uint32_t size;
+    bool pawns;
+    std::vector<uint8_t> state[2];
+    std::vector<uint64_t> pending[2];
+    uint64_t decided = 0, processed = 0;
+
+    bool decode(uint32_t i, int side, Pos& p) const { return decode_index(m, i, side, p); }
+    uint32_t index_of(const Pos& p) const;
+    uint32_t stored_index(const Pos& p) const { return ::stored_index(m, p); }
+    int leave(const Pos& after) const;
+    void first_pass(int side, uint32_t i);
+    void decide(int side, uint32_t i, uint8_t result);
+    void propagate(int side, uint32_t j);
+    void predecessors_of(const Pos& q, bool kings_only, int side, bool lost);
+    void report(double share) const
+    {
+        if (progress) progress(share);
+    }
+};
+
+uint32_t Solver::index_of(const Pos& p) const
+{
+    int piece[3] = {0, 0, 0}, square[3] = {0, 0, 0};
+    for (int k = 0; k < p.n; k++) piece[k] = p.code[k], square[k] = p.sq[k];
+    return get_index(p.side, p.king[0], p.king[1], piece, square).index;
+}
+
+// The result, for the side that moved, of a capture or promotion into another table.
+int Solver::leave(const Pos& after) const
+{
+    int code = probe(known, after.side, after.king[0], after.king[1], after.code, after.sq);
+    if (code < 0) {
+        std::fprintf(stderr, "egbbgen: a table needed by %s is missing (%d %d %d)\n", m.name().c_str(),
+                     after.code[0], after.code[1], after.code[2]);
+        std::exit(2);
+    }
+    return code == CODE_WIN ? CODE_LOSS : code == CODE_LOSS ? CODE_WIN : CODE_DRAW;
+}
+
+void Solver::decide(int side, uint32_t i, uint8_t result)
+{
+    state[side][i] = result;
+    if (result == WON || result == LOST) {
+        pending[side][i / 64] |= uint64_t(1) << (i % 64);
+        decided++;
+    }
+}
+
+void Solver::first_pass(int side, uint32_t i)
+{
+    Pos p;
+    if (!decode(i, side, p)) return;
+    static Move moves[256];
+    int count = legal_moves(p, moves), quiet = 0;
+    bool draw_exit = false, loss_exit = false;
+    for (int k = 0; k < count; k++) {
+        if (!moves[k].changes) {
+            quiet++;
+            continue;
+        }
+        int r = leave(moves[k].after);
+        if (r == CODE_WIN) return decide(side, i, WON);
+        (r == CODE_DRAW ? draw_exit : loss_exit) = true;
+    }
+    if (count == 0) return decide(side, i, in_check(p) ? LOST : DRAWN);
+    if (quiet == 0) return decide(side, i, draw_exit ? DRAWN : LOST);
+    decide(side, i, draw_exit ? NO_LOSS : uint8_t(quiet));
+}
+
+// Updates the predecessors of a node just decided: `lost` tells whether the side to move
+// of q lost (its predecessors win) or won (they lose one quiet move).
+void Solver::predecessors_of(const Pos& q, bool kings_only, int side, bool lost)
+{
+    static Pos before[512];
+    int count = quiet_predecessors(q, kings_only, !pawns, before);
+    int mover = side ^ 1;
+    for (int k = 0; k < count; k++) {
+        const Pos& p = before[k];
+        // Only predecessors in the stored form are nodes of their own (the king moves were
+        // filtered so); the others are reached through another image of q.
+        uint32_t i = stored_index(p);
+        uint8_t& st = state[mover][i];
+        if (st >= NO_LOSS) {
+            if (st == NO_LOSS && lost) decide(mover, i, WON);
+            continue;
+        }
+        if (lost) {
+            decide(mover, i, WON);
+        } else if (--st == 0) {
+            decide(mover, i, LOST);
+        }
+    }
+}
+
+bool same(const Pos& a, const Pos& b)
+{
+    return a.king[0] == b.king[0] && a.king[1] == b.king[1] && std::equal(a.sq, a.sq + a.n, b.sq);
+}
+
+void Solver::propagate(int side, uint32_t j)
+{
+    Pos q;
+    decode(j, side, q);
+    bool lost = state[side][j] == LOST;
+    if (pawns) {
+        // Quiet moves keep every pawn's file: only q itself has predecessors whose lead
+        // pawn stands on files a to d.
+        return predecessors_of(q, false, side, lost);
+    }
+    // Without pawns every symmetric image of q is the same node, and predecessors in the
+    // stored form come from the image whose kings are canonical or, by a king move, from
+    // any image. Kings both on the long diagonal keep their squares under the diagonal
+    // reflection, so the images of the reflected men may belong to this node as well.
+    bool diagonal = q.king[0] % 9 == 0 && q.king[1] % 9 == 0;
+    Pos images[16];
+    int count = 0;
+    for (int g = 0; g < 8; g++) {
+        Pos a = transformed(q, g);
+        if (!diagonal) {
+            images[count++] = a;
+            continue;
+        }
+        Pos b = transformed(transformed(q, MIRROR_DIAG), g);
+        for (const Pos* c : {&a, &b}) {
+            if (index_of(*c) != j) continue;
+            bool seen = false;
+            for (int k = 0; k < count && !seen; k++) seen = same(images[k], *c);
+            if (!seen) images[count++] = *c;
+        }
+    }
+    for (int k = 0; k < count; k++) {
+        const Pos& image = images[k];
+        bool canonical = rotation[image.king[0] * 64 + image.king[1]] == 0;
+        predecessors_of(image, !canonical, side, lost);
+    }
+}
+
+void Solver::run(RawTable raw[2])
+{
+    const uint32_t step = 1 << 20;
+    for (int side = 0; side < 2; side++) {
+        for (uint32_t i = 0; i < size; i++) {
+            first_pass(side, i);
+            if (i % step == 0) report(0.5 * (side + double(i) / size) / 2);
+        }
+    }
+    for (bool again = true; again;) {
+        again = false;
+        for (int side = 0; side < 2; side++) {
+            for (size_t w = 0; w < pending[side].size(); w++) {
+                while (pending[side][w]) {
+                    int b = __builtin_ctzll(pending[side][w]);
+                    pending[side][w] &= pending[side][w] - 1;
+                    propagate(side, uint32_t(w * 64 + b));
+                    again = true;
+                    if (++processed % step == 0)
+                        report(0.5 + 0.5 * std::min(1.0, double(processed) / (2.0 * size)));
+                }
+            }
+        }
+    }
+    for (int side = 0; side < 2; side++) {
+        raw[side].assign(size / 4, 0);
+        int last = CODE_DRAW;
+        for (uint32_t i = 0; i < size; i++) {
+            uint8_t st = state[side][i];
+            int code = st == WON ? CODE_WIN : st == LOST ? CODE_LOSS : st == UNUSED ? last : CODE_DRAW;
+            last = code;
+            raw[side][i >> 2] |= uint8_t(code << (2 * (i & 3)));
+        }
+        std::vector<uint8_t>().swap(state[side]);
+    }
+    report(1.0);
+}
+
+}  // namespace
+
+void TableSet::add(const Material& m, int side, RawTable raw)
+{
+    tables[{m.men(), m.record(side)}] = std::move(raw);
+}
+
+const RawTable* TableSet::find(int men, int record) const
+{
+    auto it = tables.find({men, record});
+    return it == tables.end() ? nullptr : &it->second;
+}
+
+void TableSet::keep_only(const std::vector<Material>& keep)
+{
+    for (auto it = tables.begin(); it != tables.end();) {
+        bool wanted = false;
+        for (const Material& m : keep)
+            wanted |= m.men() == it->first.first && (m.record(0) == it->first.second || m.record(1) == it->first.second);
+        it = wanted ? std::next(it) : tables.erase(it);
+    }
+}
+
+int probe(const TableSet& set, int side, int wk, int bk, const int piece[3], const int square[3])
+{
+    int packed[3] = {0, 0, 0};
+    for (int k = 0; k < 3 && piece[k]; k++) packed[k] = piece[k];
+    POSITION_INDEX at = get_index(side, wk, bk, packed, square);
+    if (at.men == 0) return CODE_DRAW;
+    const RawTable* t = set.find(at.men, at.record);
+    if (!t) return -1;
+    return raw_code(t->data(), at.index);
+}
+
+void init_generator()
+{
+    init_indices();
+    init_board();
+    init_stored_form();
+}
+
+void solve(const Material& m, const TableSet& known, RawTable raw[2], const Progress& progress)
+{
+    Solver(m, known, progress).run(raw);
+}
