@@ -200,11 +200,8 @@ int quiet_predecessors(const Pos& p, bool kings_only, bool canonical_kings, Pos*
 {
     int mover = p.side ^ 1, count = 0;
     Bitboard occ = occupancy(p);
-    auto keep = [&](const Pos& before) {
-        // The side that did not move may not stand in check before the move.
-        if (!attacked(before, before.king[p.side], mover)) out[count++] = before;
-    };
-    for (Bitboard f = king_att[p.king[mover]] & ~occ; f; f &= f - 1) {
+    auto keep = [&](const Pos& before) { out[count++] = before; };
+    for (Bitboard f = king_att[p.king[mover]] & ~occ & ~king_att[p.king[p.side]]; f; f &= f - 1) {
         Pos before = p;
         before.side = mover;
         before.king[mover] = __builtin_ctzll(f);

@@ -45,8 +45,9 @@ inline bool in_check(const Pos& p) { return attacked(p, p.king[p.side], p.side ^
 int legal_moves(const Pos& p, Move* out);
 
 // The positions from which the side not to move reached `p` by a move that neither captured
-// nor promoted (the reverse of the quiet moves), as legal positions with that side to move.
-// When `kings_only` holds, only king moves are taken back; with `canonical_kings`, only
+// nor promoted (the reverse of the quiet moves), with that side to move. They may leave the
+// side then not to move in check (an impossible position): the caller weeds those out, the
+// solver by the state of their index. When `kings_only` holds, only king moves are taken back; with `canonical_kings`, only
 // those that leave the kings as a pawnless table stores them (`rotation` 0).
 int quiet_predecessors(const Pos& p, bool kings_only, bool canonical_kings, Pos* out);
 

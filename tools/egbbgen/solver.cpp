@@ -11,6 +11,7 @@
 #include <memory>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -50,6 +51,8 @@ private:
     void decide(int side, uint32_t i, uint8_t result);
     void propagate(int side, uint32_t j);
     void predecessors_of(const Pos& q, bool kings_only, int side, bool lost);
+    void pawnless_predecessors(const Pos& q, int side, bool lost);
+    void update(int side, bool lost, uint32_t i);
     void report(double share) const
     {
         if (progress) progress(share);
@@ -111,22 +114,26 @@ void Solver::predecessors_of(const Pos& q, bool kings_only, int side, bool lost)
 {
     static Pos before[512];
     int count = quiet_predecessors(q, kings_only, !pawns, before);
-    int mover = side ^ 1;
     for (int k = 0; k < count; k++) {
         const Pos& p = before[k];
         // Only predecessors in the stored form are nodes of their own (the king moves were
         // filtered so); the others are reached through another image of q.
-        uint32_t i = stored_index(p);
-        uint8_t& st = state[mover][i];
-        if (st >= NO_LOSS) {
-            if (st == NO_LOSS && lost) decide(mover, i, WON);
-            continue;
-        }
-        if (lost) {
-            decide(mover, i, WON);
-        } else if (--st == 0) {
-            decide(mover, i, LOST);
-        }
+        update(side, lost, stored_index(p));
+    }
+}
+
+// One quiet move from predecessor i (the other side to move) reaches a node of `side`
+// just decided: lost there wins i; won there takes one of i's moves.
+void Solver::update(int side, bool lost, uint32_t i)
+{
+    int mover = side ^ 1;
+    uint8_t& st = state[mover][i];
+    if (st >= NO_LOSS) {  // decided, or no position (a predecessor with its opponent in check)
+        if (st == NO_LOSS && lost) decide(mover, i, WON);
+    } else if (lost) {
+        decide(mover, i, WON);
+    } else if (--st == 0) {
+        decide(mover, i, LOST);
     }
 }
 
@@ -145,19 +152,16 @@ void Solver::propagate(int side, uint32_t j)
         // pawn stands on files a to d.
         return predecessors_of(q, false, side, lost);
     }
-    // Without pawns every symmetric image of q is the same node, and predecessors in the
-    // stored form come from the image whose kings are canonical or, by a king move, from
-    // any image. Kings both on the long diagonal keep their squares under the diagonal
-    // reflection, so the images of the reflected men may belong to this node as well.
     bool diagonal = q.king[0] % 9 == 0 && q.king[1] % 9 == 0;
+    if (!diagonal) return pawnless_predecessors(q, side, lost);
+    // Kings both on the long diagonal keep their squares under the diagonal reflection, so
+    // the images of q and of its reflection may both be this node: take each image whose
+    // index is j once, and from each its predecessors in the stored form (all of them
+    // from an image with canonical kings, those by a king move from any other).
     Pos images[16];
     int count = 0;
     for (int g = 0; g < 8; g++) {
         Pos a = transformed(q, g);
-        if (!diagonal) {
-            images[count++] = a;
-            continue;
-        }
         Pos b = transformed(transformed(q, MIRROR_DIAG), g);
         for (const Pos* c : {&a, &b}) {
             if (index_of(*c) != j) continue;
@@ -173,6 +177,30 @@ void Solver::propagate(int side, uint32_t j)
     }
 }
 
+// Predecessors of a pawnless node whose kings are not both on the long diagonal: its eight
+// images are distinct and all this node. A move of a man keeps the kings canonical; a king
+// move is taken back here and its result brought to the stored form, as if taken back in
+// the image that leads there. When the kings land both on the long diagonal, the reflected
+// image of q leads there too (the reflection of that predecessor, the same position when
+// its men stand symmetric): one more move of that node into this one.
+void Solver::pawnless_predecessors(const Pos& q, int side, bool lost)
+{
+    static Pos before[512];
+    int count = quiet_predecessors(q, false, false, before);
+    for (int k = 0; k < count; k++) {
+        const Pos& p = before[k];
+        int r = rotation[p.king[0] * 64 + p.king[1]];
+        if (r == 0 && p.king[0] == q.king[0] && p.king[1] == q.king[1]) {
+            update(side, lost, stored_index(p));
+            continue;
+        }
+        Pos c = transformed(p, r);
+        update(side, lost, stored_index(c));
+        if (c.king[0] % 9 == 0 && c.king[1] % 9 == 0)
+            update(side, lost, stored_index(transformed(c, MIRROR_DIAG)));
+    }
+}
+
 void Solver::run(RawTable raw[2])
 {
     const uint32_t step = 1 << 20;
@@ -182,6 +210,7 @@ void Solver::run(RawTable raw[2])
             if (i % step == 0) report(0.5 * (side + double(i) / size) / 2);
         }
     }
+    std::clock_t t0 = std::clock();
     for (bool again = true; again;) {
         again = false;
         for (int side = 0; side < 2; side++) {
@@ -197,6 +226,7 @@ void Solver::run(RawTable raw[2])
             }
         }
     }
+    if (std::getenv("EGBBGEN_TIMES")) std::fprintf(stderr, "retro %.2f s, %llu decided\n", double(std::clock() - t0) / CLOCKS_PER_SEC, (unsigned long long)decided);
     for (int side = 0; side < 2; side++) {
         raw[side].assign(size / 4, 0);
         int last = CODE_DRAW;
@@ -215,22 +245,26 @@ void Solver::run(RawTable raw[2])
 
 void TableSet::add(const Material& m, int side, RawTable raw)
 {
-    tables[{m.men(), m.record(side)}] = std::move(raw);
+    std::vector<RawTable>& slots = tables[m.men()];
+    if (slots.empty()) slots.resize(m.men() == 3 ? 28 : m.men() == 4 ? 392 : 5488);
+    slots[m.record(side)] = std::move(raw);
 }
 
 const RawTable* TableSet::find(int men, int record) const
 {
-    auto it = tables.find({men, record});
-    return it == tables.end() ? nullptr : &it->second;
+    if (men < 3 || men > 5 || tables[men].empty() || tables[men][record].empty()) return nullptr;
+    return &tables[men][record];
 }
 
 void TableSet::keep_only(const std::vector<Material>& keep)
 {
-    for (auto it = tables.begin(); it != tables.end();) {
-        bool wanted = false;
-        for (const Material& m : keep)
-            wanted |= m.men() == it->first.first && (m.record(0) == it->first.second || m.record(1) == it->first.second);
-        it = wanted ? std::next(it) : tables.erase(it);
+    for (int men = 3; men <= 5; men++) {
+        for (size_t record = 0; record < tables[men].size(); record++) {
+            bool wanted = false;
+            for (const Material& m : keep)
+                wanted |= m.men() == men && (m.record(0) == int(record) || m.record(1) == int(record));
+            if (!wanted) RawTable().swap(tables[men][record]);
+        }
     }
 }
 

@@ -18,8 +18,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <utility>
 #include <vector>
 
 using RawTable = std::vector<uint8_t>;
@@ -38,7 +36,8 @@ public:
     void keep_only(const std::vector<Material>& keep);
 
 private:
-    std::map<std::pair<int, int>, RawTable> tables;
+    // Tables by number of men (3..5) and record slot; an empty table is absent.
+    std::vector<RawTable> tables[6];
 };
 
 // Result code of a position of any solved table (0 draw, 1 win, 2 loss for the side to

@@ -108,13 +108,13 @@ bool decode_index(const Material& m, uint32_t i, int side, Pos& p)
 // formulas of the indexing without the normalisation.
 uint32_t stored_index(const Material& m, const Pos& p)
 {
-    const bool pawns = m.pawns() > 0;
     const int* s = p.sq;
     auto free = [&](int x) { return x - (p.king[0] < x) - (p.king[1] < x); };
     auto lead = [](int x) { return 4 * (x / 8 - 1) + x % 8; };
-    uint32_t K = pawns ? KK_WP_index[p.king[0] * 64 + p.king[1]] : KK_index[p.king[0] * 64 + p.king[1]];
     bool p0 = type_of(m.code[0]) == PAWN, p1 = m.n > 1 && type_of(m.code[1]) == PAWN;
     bool p2 = m.n > 2 && type_of(m.code[2]) == PAWN;
+    int pair = p.king[0] * 64 + p.king[1];
+    uint32_t K = p0 || p1 || p2 ? KK_WP_index[pair] : KK_index[pair];
     if (m.n == 1) return p0 ? K * 24 + lead(s[0]) : K * 62 + free(s[0]);
     if (m.n == 2) {
         if (p0) return K * 1128 + lead(s[0]) * 47 + s[1] - 8 - (s[0] < s[1]);
