@@ -11,7 +11,6 @@
 #include <memory>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -210,7 +209,6 @@ void Solver::run(RawTable raw[2])
             if (i % step == 0) report(0.5 * (side + double(i) / size) / 2);
         }
     }
-    std::clock_t t0 = std::clock();
     for (bool again = true; again;) {
         again = false;
         for (int side = 0; side < 2; side++) {
@@ -226,7 +224,6 @@ void Solver::run(RawTable raw[2])
             }
         }
     }
-    if (std::getenv("EGBBGEN_TIMES")) std::fprintf(stderr, "retro %.2f s, %llu decided\n", double(std::clock() - t0) / CLOCKS_PER_SEC, (unsigned long long)decided);
     for (int side = 0; side < 2; side++) {
         raw[side].assign(size / 4, 0);
         int last = CODE_DRAW;
