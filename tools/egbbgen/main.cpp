@@ -18,6 +18,7 @@
 #include "table_file.h"
 
 #include <chrono>
+#include <sys/resource.h>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -198,7 +199,11 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         for (int side = 0; side < 2; side++) set.add(m, side, std::move(raw[side]));
     }
-    std::printf("egbbgen: done in %s\n",
-                duration(std::chrono::duration<double>(Clock::now() - start).count()).c_str());
+    // The figures of a benchmark run: wall time, processor time, peak memory.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("egbbgen: done in %s, %.1f s of processor time, peak memory %ld MB\n",
+                duration(std::chrono::duration<double>(Clock::now() - start).count()).c_str(),
+                usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_maxrss / 1024);
     return 0;
 }
