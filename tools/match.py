@@ -32,7 +32,7 @@ import tempfile
 
 ENGINES = {
     "fairymax": "/usr/games/fairymax",
-    "hoichess": "/usr/games/hoichess",
+    "hoichess": "/usr/games/hoichess --xboard",
     "phalanx": "/usr/games/phalanx",
     "gnuchess": "/usr/games/gnuchess --xboard",
 }
