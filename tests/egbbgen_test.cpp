@@ -7,7 +7,9 @@
 #include "solver.h"
 #include "table_file.h"
 
+#include "egbb/egbbdll.h"
 #include "egbb/huffman.h"
+#include "stored_form.h"
 
 #include <gtest/gtest.h>
 
@@ -130,17 +132,50 @@ TEST_F(Tables, CountsOfLegalPositionsByResult)
     }
 }
 
+uint32_t check_stride()
+{
+    const char* env = std::getenv("OVRA_EGBB_CHECK_STRIDE");
+    return env ? uint32_t(std::max(1, std::atoi(env))) : 1;
+}
+
 // Every legal position of every table (every OVRA_EGBB_CHECK_STRIDE-th one when set, for
 // slow builds) has the result its moves give.
 TEST_F(Tables, EveryResultFollowsFromItsMoves)
 {
-    const char* env = std::getenv("OVRA_EGBB_CHECK_STRIDE");
-    uint32_t stride = env ? uint32_t(std::max(1, std::atoi(env))) : 1;
+    const uint32_t stride = check_stride();
     for (int men = 3; men <= 4; men++) {
         for (const Material& m : materials_of(men)) {
             CheckReport r = check_one_ply(m, *set, stride);
             EXPECT_GT(r.positions, 0u) << m.name();
             EXPECT_EQ(r.faults, 0u) << r.first_fault;
+        }
+    }
+}
+
+// The engine's own probe, through the functions it exports, reading the files with its
+// block decoder and cache, answers every legal position of every table as the generator
+// solved it (every OVRA_EGBB_CHECK_STRIDE-th one when set).
+TEST_F(Tables, EngineProbesAgreeWithTheSolution)
+{
+    load_egbb_5men((TABLES + "/").c_str(), 16 << 20, 1);
+    const uint32_t stride = check_stride();
+    for (int men = 3; men <= 4; men++) {
+        for (const Material& m : materials_of(men)) {
+            uint64_t differ = 0;
+            for (int side = 0; side < 2; side++) {
+                const uint8_t* raw = set->find(m.men(), m.record(side))->data();
+                for (uint32_t i = 0; i < m.positions(); i += stride) {
+                    Pos p;
+                    if (!decode_index(m, i, side, p)) continue;
+                    int score = probe_egbb_5men(side, p.king[0], p.king[1], p.code[0], p.sq[0], p.code[1],
+                                                p.n > 1 ? p.sq[1] : 0, 0, 0);
+                    int code = score == 0 ? CODE_DRAW : score == 99999 ? -1 : score > 0 ? CODE_WIN : CODE_LOSS;
+                    if (code != raw_code(raw, i) && differ++ < 3)
+                        ADD_FAILURE() << m.name() << " side " << side << " index " << i << ": probe " << score
+                                      << ", solution " << raw_code(raw, i);
+                }
+            }
+            EXPECT_EQ(differ, 0u) << m.name();
         }
     }
 }
