@@ -16,7 +16,9 @@ bool asks_long_mate_search(const uint8_t* data, size_t size)
         size_t q = p + 3;
         if (q < text.size() && !isspace((unsigned char)text[q]) && text[q] != 0) continue;
         while (q < text.size() && (isspace((unsigned char)text[q]) || text[q] == 0)) ++q;
-        if (text.compare(q, 2, "1 ") != 0 && text.compare(q, 2, "1\n") != 0) return true;
+        const bool one = q < text.size() && text[q] == '1' &&
+                         (q + 1 == text.size() || isspace((unsigned char)text[q + 1]) || text[q + 1] == 0);
+        if (!one) return true;
     }
     return false;
 }

@@ -123,10 +123,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static std::vector<std::string> kept;
     kept.reserve(*argc);
-    for (int i = 1; i < *argc; ++i) {
+    for (int i = 0; i < *argc; ++i) {
         std::string a = (*argv)[i];
         const std::string prefix = "-artifact_prefix=";
-        if (a.rfind(prefix, 0) == 0 && a.size() > prefix.size() && a[prefix.size()] != '/') {
+        if (i == 0) {
+            // The program itself, which a merge starts again: by its path, not from PATH.
+            if (a.find('/') == std::string::npos || a[0] == '/') continue;
+            a = std::filesystem::absolute(a).string();
+        } else if (a.rfind(prefix, 0) == 0 && a.size() > prefix.size() && a[prefix.size()] != '/') {
             // A prefix may end in part of a file name: keep that part as it is.
             const std::string rest = a.substr(prefix.size());
             a = prefix + (std::filesystem::current_path() / rest).string();
