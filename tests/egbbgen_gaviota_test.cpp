@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -18,6 +19,12 @@ const char* GAVIOTA_FOLDER = "/usr/share/gaviotatb/gtb4";
 
 TEST(Gaviota, ThreeMenTablesAgree)
 {
+    // The tables come from a package of their own; without it the comparison is skipped.
+    const char* absent = getenv("OVRA_ABSENT");
+    if (absent && (std::string(",") + absent + ",").find(",gaviotatb,") != std::string::npos)
+        GTEST_SKIP() << "gaviotatb taken as missing; install with: sudo apt-get install gaviotatb";
+    if (!std::filesystem::exists(GAVIOTA_FOLDER))
+        GTEST_SKIP() << GAVIOTA_FOLDER << " is missing; install with: sudo apt-get install gaviotatb";
     init_generator();
     const char** paths = tbpaths_add(tbpaths_init(), GAVIOTA_FOLDER);
     tb_init(0, tb_CP4, paths);
