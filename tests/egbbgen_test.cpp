@@ -180,10 +180,13 @@ TEST_F(Tables, EngineProbesAgreeWithTheSolution)
     }
 }
 
-// The files hold exactly what the solver computes now, unused indexes included.
+// The files hold exactly what the solver computes now, unused indexes included (the 3-man
+// tables alone in slow builds, those that check by stride).
 TEST_F(Tables, FilesHoldTheSolution)
 {
+    const bool slow = check_stride() > 1;
     for (const char* name : {"kqk", "krk", "kbk", "knk", "kpk", "kqkp", "kbnk"}) {
+        if (slow && std::string(name).size() > 3) continue;
         Material m = material(name);
         RawTable raw[2];
         solve(m, *set, raw);

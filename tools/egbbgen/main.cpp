@@ -18,6 +18,7 @@
 #include "table_file.h"
 
 #include <chrono>
+#include <filesystem>
 #include <sys/resource.h>
 #include <cstdio>
 #include <string>
@@ -140,6 +141,12 @@ int main(int argc, char** argv)
         }
     }
     if (check) return check_tables(folder, wanted);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "egbbgen: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
+        return 2;
+    }
     std::vector<Material> order;
     for (const Material& m : wanted) add_in_order(m, order);
 
