@@ -207,9 +207,9 @@ def elo_with_error(scores):
 
 # --- The match ----------------------------------------------------------------------------
 
-def run_match(build, engine, games, tc, mps, inc, plies, seed, workdir=None, rc=None, max_moves=0,
-              timeout=None, extra=()):
-    """Runs XBoard; returns (games with their incidents and move times, XBoard's output, folder)."""
+def engine_folder(build, workdir=None, rc=None):
+    """A folder (workdir, or a new temporary one) holding a copy of ovra and the data files of
+    the build folder, and the given ovra.rc."""
     wd = workdir or tempfile.mkdtemp(prefix="ovra-match-")
     os.makedirs(wd, exist_ok=True)
     shutil.copy2(os.path.join(build, "ovra"), os.path.join(wd, "ovra"))
@@ -217,8 +217,15 @@ def run_match(build, engine, games, tc, mps, inc, plies, seed, workdir=None, rc=
         shutil.copy2(f, os.path.join(wd, os.path.basename(f)))
     if rc:
         shutil.copy2(rc, os.path.join(wd, "ovra.rc"))
+    return wd
+
+
+def play_xboard(wd, engine, games, tc, mps, inc, lines, fcp="./ovra", max_moves=0, timeout=None, extra=()):
+    """Runs one XBoard match in folder wd (ovra started there as fcp) from the opening lines,
+    and reads its games; returns (games with their incidents and move times, XBoard's output,
+    whether it had to be stopped). The openings, XBoard's PGN and its debug log are files of wd."""
     openings = os.path.join(wd, "openings.pgn")
-    write_pgn(opening_lines(os.path.join(ROOT, "data", "mainbook.txt"), (games + 1) // 2, plies, seed), openings)
+    write_pgn(lines, openings)
     pgn, debug = os.path.join(wd, "match.pgn"), os.path.join(wd, "xboard.debug")
     for f in (pgn, debug):
         if os.path.exists(f):
@@ -229,7 +236,7 @@ def run_match(build, engine, games, tc, mps, inc, plies, seed, workdir=None, rc=
         XBOARD, "-noGUI", "-matchMode", "true", "-matchGames", str(games),
         "-loadGameFile", openings, "-loadGameIndex", "-2",
         "-popupExitMessage", "false", "-soundProgram", "", "-autoCallFlag", "true",
-        "-fcp", "./ovra", "-fd", wd, "-firstProtocolVersion", "1",
+        "-fcp", fcp, "-fd", wd, "-firstProtocolVersion", "1",
         "-scp", ENGINES.get(engine, engine),
         "-tc", tc, "-mps", str(mps), "-inc", str(inc),
         "-saveGameFile", pgn, "-debug", "-nameOfDebugFile", debug]
@@ -254,6 +261,16 @@ def run_match(build, engine, games, tc, mps, inc, plies, seed, workdir=None, rc=
         game.move_times = move_times(log)
     if hung:
         output += f"\nthe match did not end within {timeout} s and was stopped\n"
+    return played, output, hung
+
+
+def run_match(build, engine, games, tc, mps, inc, plies, seed, workdir=None, rc=None, max_moves=0,
+              timeout=None, extra=()):
+    """Runs XBoard; returns (games with their incidents and move times, XBoard's output, folder)."""
+    wd = engine_folder(build, workdir, rc)
+    lines = opening_lines(os.path.join(ROOT, "data", "mainbook.txt"), (games + 1) // 2, plies, seed)
+    played, output, hung = play_xboard(wd, engine, games, tc, mps, inc, lines, max_moves=max_moves,
+                                       timeout=timeout, extra=extra)
     return played, output, wd, hung
 
 
