@@ -239,9 +239,10 @@ def play_xboard(wd, engine, games, tc, mps, inc, lines, fcp="./ovra", max_moves=
         "-fcp", fcp, "-fd", wd, "-firstProtocolVersion", "1",
         "-scp", ENGINES.get(engine, engine),
         "-tc", tc, "-mps", str(mps), "-inc", str(inc),
-        "-saveGameFile", pgn, "-debug", "-nameOfDebugFile", debug]
-    if max_moves:
-        cmd += ["-adjudicateDrawMoves", str(max_moves)]
+        "-saveGameFile", pgn, "-debug", "-nameOfDebugFile", debug,
+        # Settings saved by an earlier run (in ~/.xboardrc) must not steer this one, nor this
+        # one's options the next.
+        "-adjudicateDrawMoves", str(max_moves), "-saveSettingsOnExit", "false"]
     cmd += list(extra)
     p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=wd, start_new_session=True)
     try:

@@ -27,6 +27,7 @@ The exit status is 0 when no incident befell ovra, ovra lived to the end, ended 
 its input, and every game was played; 1 otherwise.
 """
 import argparse
+import collections
 import math
 import os
 import re
@@ -108,7 +109,9 @@ class Hub:
         self.moved = False
         self.samples = []      # (run number, VmRSS in kB) after each game
         self.run = 0
-        self.stray = []
+        self.connections = 0
+        self.stray = []        # (shims connected so far, line)
+        self.errors = []       # ovra's error lines, in or out of a game
         self.start = time.monotonic()
         self.log = open(os.path.join(wd, "transcript.log"), "w", buffering=1)
         self.gone = threading.Event()
@@ -130,8 +133,10 @@ class Hub:
                 self._note("<", text)
                 if text.startswith("move "):
                     self.moved = True
+                if re.match(r"Illegal move|Error", text) or "Sanitizer" in text or "runtime error" in text:
+                    self.errors.append(text)
                 if self.conn is None:
-                    self.stray.append((self.run, text))
+                    self.stray.append((self.connections, text))
                     continue
                 try:
                     self.conn.sendall(raw)
@@ -151,6 +156,7 @@ class Hub:
             conn, _ = self.server.accept()
             with self.lock:
                 self.conn = conn
+                self.connections += 1
                 self._note("!", f"interface of run {self.run} connected")
             for raw in conn.makefile("rb"):
                 text = raw.decode(errors="replace").rstrip("\r\n")
@@ -293,6 +299,8 @@ def main():
         if len(played) != games:
             problems.append(f"run {r + 1} ({label}): {len(played)} of {games} games saved; XBoard said: "
                             + output[-1500:].strip())
+        if hung:
+            break    # its shim may still hold the connection
         if not hub.alive():
             time.sleep(0.5)
             status = hub.proc.poll()
@@ -306,28 +314,35 @@ def main():
         problems.append("ovra did not end within 10 s of the end of its input (killed)")
     elif alive and status != 0:
         problems.append(f"ovra ended with exit status {status} at the end of its input")
-    stray = [f"after run {run}: {text}" if run else f"at start: {text}" for run, text in hub.stray if text.strip()]
+    all_games = sorted((x for games in per_control.values() for x in games), key=lambda x: x[0])
+    # Error lines that no game's log holds (an answer to XBoard's start-up lines comes before
+    # the first game, or one between runs).
+    said = collections.Counter(x.split(": ", 1)[1] for _, g in all_games for x in g.incidents
+                               if x.startswith(("ovra said: ", "ovra reported: ")))
+    for text in hub.errors:
+        if said[text] > 0:
+            said[text] -= 1
+        else:
+            problems.append(f"ovra said outside a game: {text}")
+    stray = [f"after run {run}: {text}" for run, text in hub.stray if run and text.strip()]   # 0: the banner
 
     # The summary.
     print()
-    all_games = []
-    for label in per_control:
-        games = per_control[label]
-        all_games += games
+    for label, games in per_control.items():
         print(summary(label, games, wall[label]))
         for n, g in games:
             for incident in g.incidents:
                 print(f"  game {n}: {incident}")
-    print(summary("total", sorted(all_games, key=lambda x: x[0]), sum(wall.values())))
+    print(summary("total", all_games, sum(wall.values())))
     incidents = sum(len(g.incidents) for _, g in all_games) + len(problems)
     print(f"incidents: {incidents}")
-    for n, g in sorted(all_games, key=lambda x: x[0]):
+    for n, g in all_games:
         for incident in g.incidents:
             print(f"  game {n}: {incident}")
     for p in problems:
         print(f"  {p}")
     if stray:
-        print(f"ovra's lines while no interface was connected (read by no one): {len(stray)}")
+        print(f"ovra's lines after a run's end, read by no one: {len(stray)}")
         for s in stray[:20]:
             print(f"  {s}")
     samples = [kb for _, kb in hub.samples if kb is not None]
