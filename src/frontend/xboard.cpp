@@ -32,6 +32,7 @@ bool clock_pending;
 // "st": a fixed time per move, in force until a "level"; "time" lines then only report
 // the clock.
 bool fixed_move_time;
+unsigned fixed_move_ms;
 // Half-moves of the game played before the first entry of the move history, which a set-up
 // board or a change of the side to move drops: with them, the engine knows its move
 // number and so where the time control ends.
@@ -134,6 +135,13 @@ void search_now() { think(post); }
 // interface played in before the engine's first search.
 void budget_from_clock()
 {
+    if (fixed_move_time) {
+        // The interface's flag falls at the time per move itself: the move must be on its
+        // way the reserve before it.
+        const double t = fixed_move_ms / 1000.0 - clock_reserve();
+        max_time = t > 0 ? (unsigned)(1000 * t) : 0;
+        return;
+    }
     if (!clock_pending) return;
     clock_pending = false;
     const int moves_made = (game_ply_base + hply) / 2;
@@ -366,7 +374,8 @@ bool xb_st(const char* line)
     int n;
     if (int_arg(line, &n) && n >= 0 && n <= INT_MAX / 1000) {
         fixed_move_time = true;
-        max_time = (unsigned)n * 1000u;
+        fixed_move_ms = (unsigned)n * 1000u;
+        max_time = fixed_move_ms;
         max_depth = 40;
         clock_pending = false;
     }
