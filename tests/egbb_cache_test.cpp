@@ -4,15 +4,14 @@
 #include <string>
 
 #include "egbb/lru_cache.h"
+#include "support.h"
 
 namespace {
 
 // A pool of exactly `entries` blocks; returns what alloc printed.
 std::string pool(uint32_t bytes)
 {
-    testing::internal::CaptureStdout();
-    LRU_CACHE::alloc(bytes);
-    return testing::internal::GetCapturedStdout();
+    return capture_stdout([&] { LRU_CACHE::alloc(bytes); });
 }
 
 void add_block(LRU_CACHE& t, uint32_t key)

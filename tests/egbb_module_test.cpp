@@ -15,6 +15,7 @@
 #include "material.h"
 #include "solver.h"
 #include "stored_form.h"
+#include "capture.h"
 
 namespace {
 
@@ -91,9 +92,7 @@ protected:
 
     void load(const std::string& folder, int option)
     {
-        testing::internal::CaptureStdout();
-        module.load_5men(folder.c_str(), 64 << 20, option);
-        testing::internal::GetCapturedStdout();
+        capture_stdout([&] { module.load_5men(folder.c_str(), 64 << 20, option); });
     }
 
     // Probes every stride-th index of one side of m; returns the legal positions probed.

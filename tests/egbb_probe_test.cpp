@@ -24,9 +24,7 @@ namespace {
 
 std::string load(const std::string& folder, int cache = 4194304, int option = 1)
 {
-    testing::internal::CaptureStdout();
-    load_egbb_5men(folder.c_str(), cache, option);
-    return testing::internal::GetCapturedStdout();
+    return capture_stdout([&] { load_egbb_5men(folder.c_str(), cache, option); });
 }
 
 // Piece codes of the file names, normalised: p1 white, p2 white or black, p3.

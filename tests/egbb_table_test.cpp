@@ -35,9 +35,7 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        testing::internal::CaptureStdout();
-        LRU_CACHE::alloc(1 << 20);
-        testing::internal::GetCapturedStdout();
+        capture_stdout([] { LRU_CACHE::alloc(1 << 20); });
     }
     std::vector<uint8_t> image = pack_table(pattern());
     SEARCHER* searcher = &searchers[0];

@@ -48,8 +48,11 @@ TEST_F(EgbbThreads, ManyThreadsGiveTheSingleThreadAnswers)
     std::vector<Probe> probes;
     uint32_t rng = 77;
     auto next = [&rng] { return (rng = rng * 1103515245u + 12345u) >> 16; };
-    testing::internal::CaptureStdout();
-    load_egbb_5men((dir.string() + "/").c_str(), 1 << 20, 1);
+    // The loader's lines are no part of the answers.
+    auto load = [&](int cache, int option) {
+        capture_stdout([&] { load_egbb_5men((dir.string() + "/").c_str(), cache, option); });
+    };
+    load(1 << 20, 1);
     while (probes.size() < 1500) {
         const Table& t = tables[next() % 11];
         Probe p{{int(next() & 1), int(next() % 64), int(next() % 64), t.p1, int(next() % 64), t.p2,
@@ -61,7 +64,7 @@ TEST_F(EgbbThreads, ManyThreadsGiveTheSingleThreadAnswers)
 
     for (int option : {1, 0}) {  // three- and four-man tables in memory, then on disk
         // 20 entries for hundreds of blocks: nearly every probe evicts.
-        load_egbb_5men((dir.string() + "/").c_str(), 20 * 8112, option);
+        load(20 * 8112, option);
         std::vector<int> expect;
         for (const Probe& p : probes) {
             const int* a = p.args;
@@ -85,7 +88,6 @@ TEST_F(EgbbThreads, ManyThreadsGiveTheSingleThreadAnswers)
         EXPECT_EQ(wrong, 0) << "option " << option;
         EXPECT_EQ(done, int(16 * probes.size()));
     }
-    testing::internal::GetCapturedStdout();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "frontend/frontend.h"
 #include "position/position.h"
+#include "support.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ void play(const char* moves)
 
 std::string result_line()
 {
-    testing::internal::CaptureStdout();
-    print_result();
-    return testing::internal::GetCapturedStdout();
+    return capture_stdout(print_result);
 }
 
 TEST(RepetitionClaim, SamePlacementWithTheOtherSideToMoveIsNoRepetition)

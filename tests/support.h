@@ -13,31 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "capture.h"
 #include "position/position.h"
-
-// Runs f with standard output going to a file, and returns what it wrote (printf and
-// everything else that writes to descriptor 1).
-template <class F>
-std::string capture_stdout(F f)
-{
-    fflush(stdout);
-    char path[] = "/tmp/ovra_out_XXXXXX";
-    const int fd = mkstemp(path);
-    const int saved = dup(1);
-    dup2(fd, 1);
-    f();
-    fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    std::string text;
-    lseek(fd, 0, SEEK_SET);
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, (size_t)n);
-    close(fd);
-    unlink(path);
-    return text;
-}
 
 // Sets up a whole FEN (the fields after the board may be missing) and generates its moves.
 // The FEN is not checked: a test board may be one that no game reaches.

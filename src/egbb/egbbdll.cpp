@@ -17,6 +17,9 @@ EGBB egbb5piece[5488];
 
 namespace {
 
+// The probe's answer when no table answers or the position is no legal one.
+constexpr int PROBE_NO_INFO = 99999;
+
 // King placement by square, a1 first: higher in the centre.
 constexpr int king_pcsq[64] = {
     -3, -2, -1, 0, 0, -1, -2, -3,  //
@@ -199,16 +202,16 @@ int probe_egbb_xxx(int player, int w_king, int b_king, int piece1, int square1, 
         piece[n] = g[0];
         square[n++] = g[1];
     }
-    if (!valid_probe(player, w_king, b_king, piece, square)) return 99999;
+    if (!valid_probe(player, w_king, b_king, piece, square)) return PROBE_NO_INFO;
     if (!n) return 0;
-    if (gives_check(player, w_king, b_king, piece, square)) return 99999;
+    if (gives_check(player, w_king, b_king, piece, square)) return PROBE_NO_INFO;
 
     SEARCHER* s = acquire_searcher();
     const int r = s->get_score(-1, 1, player, w_king, b_king, piece[0], square[0], piece[1],
                                square[1], piece[2], square[2]);
     release_searcher(s);
 
-    if (r == EGBB_NO_INFO) return 99999;
+    if (r == EGBB_NO_INFO) return PROBE_NO_INFO;
     if (r == 0) return 0;
     return win_score(r, player, w_king, b_king, piece, square);
 }

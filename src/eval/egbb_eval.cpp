@@ -10,7 +10,7 @@ int eval_egbb()
     int n = 0;
     for (int sq = 0; sq < 64; ++sq) {
         if (color[sq] == EMPTY || piece[sq] == KING) continue;
-        if (n == 3) return 99999;  // more men than any table holds
+        if (n == 3) return NO_INFO;  // more men than any table holds
         code[n] = 6 - piece[sq] + 6 * color[sq];
         square[n] = flip[sq];
         ++n;
