@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "capture.h"
 #include "material.h"
 #include "solver.h"
 #include "stored_form.h"
-#include "capture.h"
+#include "table_file.h"
 
 namespace {
 
