@@ -80,6 +80,14 @@ std::string duration(double seconds)
     return text;
 }
 
+// Processor time of the run so far, in seconds.
+double processor_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: egbbgen [--raw|--fresh|--check] FOLDER MATERIAL...  (krpkr, kqkp, ... or 3, 4, 5, all)\n");
@@ -178,6 +186,7 @@ int main(int argc, char** argv)
             }
         }
         const Clock::time_point table_start = Clock::now();
+        const double table_processor_start = processor_seconds();
         const double work = 2.0 * m.positions();
         Clock::time_point last_report = table_start;
         auto progress = [&](double share) {
@@ -201,8 +210,9 @@ int main(int argc, char** argv)
         }
         done += work;
         double seconds = std::chrono::duration<double>(Clock::now() - table_start).count();
-        std::printf("%s: %u positions a side, %.1f s, %llu raw bytes -> %llu compressed\n", m.name().c_str(),
-                    m.positions(), seconds, 2ull * (m.positions() / 4), (unsigned long long)packed);
+        std::printf("%s: %u positions a side, %.1f s (%.1f s of processor time), %llu raw bytes -> %llu compressed\n",
+                    m.name().c_str(), m.positions(), seconds, processor_seconds() - table_processor_start,
+                    2ull * (m.positions() / 4), (unsigned long long)packed);
         std::fflush(stdout);
         for (int side = 0; side < 2; side++) set.add(m, side, std::move(raw[side]));
     }
@@ -211,6 +221,6 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &usage);
     std::printf("egbbgen: done in %s, %.1f s of processor time, peak memory %ld MB\n",
                 duration(std::chrono::duration<double>(Clock::now() - start).count()).c_str(),
-                usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_maxrss / 1024);
+                processor_seconds(), usage.ru_maxrss / 1024);
     return 0;
 }
