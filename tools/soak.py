@@ -158,24 +158,30 @@ class Hub:
                 self.conn = conn
                 self.connections += 1
                 self._note("!", f"interface of run {self.run} connected")
-            for raw in conn.makefile("rb"):
-                text = raw.decode(errors="replace").rstrip("\r\n")
-                with self.lock:
-                    self._note(">", text)
-                    if text == "new":
-                        self._sample()
-                    elif match.MOVE_SENT.match(text):
-                        self.moved = True
-                    try:
-                        self.proc.stdin.write(raw)
-                        self.proc.stdin.flush()
-                    except OSError:
-                        pass
+            try:
+                for raw in conn.makefile("rb"):
+                    self._forward(raw)
+            except OSError:
+                pass  # the interface killed its engine (the shim) instead of letting it end
             with self.lock:
                 self.conn = None
                 self._sample()
                 self._note("!", f"interface of run {self.run} gone")
             conn.close()
+
+    def _forward(self, raw):
+        text = raw.decode(errors="replace").rstrip("\r\n")
+        with self.lock:
+            self._note(">", text)
+            if text == "new":
+                self._sample()
+            elif match.MOVE_SENT.match(text):
+                self.moved = True
+            try:
+                self.proc.stdin.write(raw)
+                self.proc.stdin.flush()
+            except OSError:
+                pass
 
     def alive(self):
         return self.proc.poll() is None and not self.gone.is_set()
