@@ -17,6 +17,17 @@ std::atomic<int> LRU_CACHE::lock_lru{0};
 
 namespace {
 
+// The pool goes with the program or the module that holds it: a program that opened the
+// module closes it without leaving the pool behind.
+struct PoolRelease {
+    ~PoolRelease()
+    {
+        delete[] LRU_CACHE::cache;
+        LRU_CACHE::cache = nullptr;
+        LRU_CACHE::size = LRU_CACHE::used = 0;
+    }
+} pool_release;
+
 // Moves `item` to the head of the list head..tail (both lists of the cache use this).
 template <typename T>
 void move_to_front(T* item, T*& head, T*& tail)
