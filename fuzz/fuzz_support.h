@@ -127,9 +127,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         std::string a = (*argv)[i];
         const std::string prefix = "-artifact_prefix=";
         if (i == 0) {
-            // The program itself, which a merge starts again: by its path, not from PATH.
-            if (a.find('/') == std::string::npos || a[0] == '/') continue;
-            a = std::filesystem::absolute(a).string();
+            // The program itself, which a merge starts again, must keep its name (libFuzzer
+            // refuses a changed one): start the targets by an absolute path, as
+            // tools/fuzz.sh does, when merging.
+            continue;
         } else if (a.rfind(prefix, 0) == 0 && a.size() > prefix.size() && a[prefix.size()] != '/') {
             // A prefix may end in part of a file name: keep that part as it is.
             const std::string rest = a.substr(prefix.size());
