@@ -47,7 +47,9 @@ void test(const char* path, int n_sec, int nb_pos);
 void testsee();
 
 // game_commands.cpp
-void print_result();
+// Prints the result when the game is over (mate, stalemate, threefold repetition, fifty
+// moves); true when it is.
+bool print_result();
 // Adds the first four characters of a move text to `opening_history` while it has room
 // (twenty half-moves); later moves of a long opening phase are not recorded.
 void append_opening(const char* text);

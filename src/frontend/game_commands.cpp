@@ -33,8 +33,9 @@ void append_opening(const char* text)
     }
 }
 
-void print_result()
+bool print_result()
 {
+    bool over = true;
     if (!has_legal_move()) {
         if (in_check(side))
             printf(side == DARK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
@@ -44,8 +45,11 @@ void print_result()
         printf("1/2-1/2 {Draw by repetition}\n");
     } else if (fifty >= 100) {
         printf("1/2-1/2 {Draw by fifty move rule}\n");
+    } else {
+        over = false;
     }
     fflush(stdout);
+    return over;
 }
 
 int enter_move(const char* text)

@@ -524,7 +524,10 @@ bool xb_move(const char* line)
         printf("Illegal move.\n\n");
         break;
     default:
-        print_result();
+        // A move that ends the game leaves the engine with nothing to play: a move of its
+        // own would reach the interface after it has ended the game, and be taken for a
+        // move of the next one.
+        if (print_result()) computer_side = EMPTY;
         if (analyzing) search_now();
         break;
     }

@@ -199,6 +199,27 @@ out = x.sync()
 t.check("Illegal" not in out, "the editor keeps the side to move and drops the history", out)
 t.check(x.finish() == 0, "status 0")
 
+# --- a move of the interface that ends the game leaves the engine without a move of its own ---
+# The engine's king can only go from h1 to h2 and back; the interface's king goes a8-b8 and back
+# until the first position stands a third time, with the engine to move. A move of the engine
+# would reach an interface that has ended the game, and be taken for a move of the next one.
+x = XBoard(rc(BOOK=0))
+x.lines("new", "force", "easy", "sd 2", "edit", "#", "Kh1", "c", "Ka8", "Rg8", "Bf1", ".", "go")
+replies = []
+for answer in ["a8b8", "b8a8", "a8b8", "b8a8"]:
+    out = x.read("\nmove ") + x.read("\n")
+    replies.append(out.rsplit("move ", 1)[1].strip())
+    x.lines(answer)
+out = x.sync()
+t.check(replies == ["h1h2", "h2h1", "h1h2", "h2h1"], f"the engine's only moves ({replies})")
+t.check("1/2-1/2 {Draw by repetition}\n" in out and "move " not in out and "No Move" not in out,
+        "a threefold repetition made by the interface's move: the result, and no move after it", out)
+# The next game is played as usual.
+x.lines("new", "force", "e2e4", "go")
+out = x.read("\nmove ")
+t.check("Illegal" not in out, "the next game starts from the start", out)
+t.check(x.finish() == 0, "status 0")
+
 # --- resignation after three searches below the threshold -----------------------------------
 LOST = ["new", "force", "easy", "sd 3", "edit", "#", "Ke1", "c", "Ke8", "Qd8", "Ra8", ".", "go"]
 x = XBoard(rc(BOOK=0))
