@@ -286,18 +286,24 @@ def control_sums(times, mps):
     return [sums[k] for k in sorted(sums)]
 
 
+def tally(games):
+    """ovra's scores in the games that have a result, and its wins, draws and losses."""
+    scores = [g.ovra_score() for g in games if g.ovra_score() is not None]
+    return scores, scores.count(1.0), scores.count(0.5), scores.count(0.0)
+
+
+def game_lines(name, g):
+    """A game's line (result, ovra's searched moves and its longest) and one per incident."""
+    spent = [t for _, t, _ in g.move_times]
+    lines = [f"{name}: {g.white} - {g.black} {g.result} {{{g.reason}}}; ovra {len(spent)} searched moves, "
+             f"longest {max(spent, default=0):.2f} s"]
+    return lines + [f"  INCIDENT {incident}" for incident in g.incidents]
+
+
 def report(played, games_wanted, mps, times_of, out=sys.stdout):
-    scores = [g.ovra_score() for g in played if g.ovra_score() is not None]
-    wins = sum(1 for s in scores if s == 1.0)
-    draws = sum(1 for s in scores if s == 0.5)
-    losses = sum(1 for s in scores if s == 0.0)
+    scores, wins, draws, losses = tally(played)
     for i, g in enumerate(played, 1):
-        spent = [t for _, t, _ in g.move_times]
-        longest = max(spent) if spent else 0
-        print(f"game {i}: {g.white} - {g.black} {g.result} {{{g.reason}}}; ovra {len(spent)} searched moves, "
-              f"longest {longest:.2f} s", file=out)
-        for incident in g.incidents:
-            print(f"  INCIDENT {incident}", file=out)
+        print("\n".join(game_lines(f"game {i}", g)), file=out)
     diff, error = elo_with_error(scores)
     print(f"games {len(played)} of {games_wanted}: ovra +{wins} ={draws} -{losses}, "
           f"score {sum(scores):.1f}/{len(scores)}, Elo {diff:+.0f} +/- {error:.0f} (95 %)", file=out)

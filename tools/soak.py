@@ -292,11 +292,7 @@ def main():
         for g in played:
             number += 1
             per_control[label].append((number, g))
-            spent = [t for _, t, _ in g.move_times]
-            print(f"game {number} ({label}): {g.white} - {g.black} {g.result} {{{g.reason}}}; "
-                  f"ovra {len(spent)} searched moves, longest {max(spent, default=0):.2f} s", flush=True)
-            for incident in g.incidents:
-                print(f"  INCIDENT {incident}", flush=True)
+            print("\n".join(match.game_lines(f"game {number} ({label})", g)), flush=True)
         rss = [kb for run, kb in hub.samples if run == r + 1]
         print(f"run {r + 1} ({label}): {len(played)} of {games} games in {time.monotonic() - started:.0f} s, "
               f"ovra's memory {str(rss[-1]) + ' kB' if rss and rss[-1] else 'unknown'}", flush=True)
@@ -362,10 +358,7 @@ def main():
 
 
 def summary(label, games, seconds):
-    scores = [g.ovra_score() for _, g in games]
-    wins = sum(1 for s in scores if s == 1.0)
-    draws = sum(1 for s in scores if s == 0.5)
-    losses = sum(1 for s in scores if s == 0.0)
+    _, wins, draws, losses = match.tally(g for _, g in games)
     bad = sum(len(g.incidents) for _, g in games)
     return (f"{label}: {len(games)} games, ovra +{wins} ={draws} -{losses}, {bad} incidents, "
             f"{seconds / 60:.1f} min")
