@@ -14,7 +14,8 @@ int line_kind[64][64];  // 1 same rank or file, 2 same diagonal, 0 neither
 
 const int DIR_FILE[8] = {1, -1, 0, 0, 1, 1, -1, -1};
 const int DIR_RANK[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-int ray[64][8][8];   // squares along each direction, ended by -1
+// Even directions run towards higher square numbers: their first man is the lowest bit.
+Bitboard ray[64][8];  // squares along each direction from a square, to the edge
 constexpr int ORTH_FIRST = 0, DIAG_FIRST = 4;
 
 bool on_board(int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; }
@@ -53,10 +54,13 @@ Bitboard attacks_from(int type, int colour, int s, Bitboard occ)
     int first = type == BISHOP ? DIAG_FIRST : ORTH_FIRST;
     int last = type == ROOK ? DIAG_FIRST : 8;
     for (int d = first; d < last; d++) {
-        for (const int* t = ray[s][d]; *t >= 0; t++) {
-            att |= bit(*t);
-            if (occ & bit(*t)) break;
+        Bitboard blockers = ray[s][d] & occ;
+        if (!blockers) {
+            att |= ray[s][d];
+            continue;
         }
+        int first_man = d % 2 == 0 ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+        att |= ray[s][d] ^ ray[first_man][d];
     }
     return att;
 }
@@ -76,47 +80,112 @@ void remove_slot(Pos& p, int i)
     p.sq[p.n] = 0;
 }
 
-// Plays a move of slot `slot` (-1 = the king) to `to`, promoting to `promote` when non-zero,
-// and keeps it when the mover's king is then safe.
-void add_if_legal(const Pos& p, int slot, int to, int promote, Move* out, int& count)
+// True when a man of colour `by` other than one on `gone` attacks `sq`, or its king does,
+// with the board occupied as `occ` says.
+bool attacked_through(const Pos& p, int sq, int by, Bitboard occ, int gone)
 {
-    Move& m = out[count];
-    m.after = p;
-    Pos& a = m.after;
-    int us = p.side;
-    int taken = slot_on(p, to);
-    if (slot < 0) {
-        a.king[us] = to;
-    } else {
-        a.sq[slot] = to;
-        if (promote) a.code[slot] = promote;
+    if (king_att[p.king[by]] & bit(sq)) return true;
+    for (int i = 0; i < p.n; i++) {
+        if (colour_of(p.code[i]) != by || p.sq[i] == gone) continue;
+        int s = p.sq[i], type = type_of(p.code[i]);
+        if (type == KNIGHT) {
+            if (knight_att[s] & bit(sq)) return true;
+        } else if (type == PAWN) {
+            if (pawn_att[by][s] & bit(sq)) return true;
+        } else if (slides(type, line_kind[s][sq]) && !(between[s][sq] & occ)) {
+            return true;
+        }
     }
-    if (taken >= 0) remove_slot(a, taken);
-    a.side = us ^ 1;
-    m.changes = taken >= 0 || promote != 0;
-    if (!attacked(a, a.king[us], us ^ 1)) count++;
+    return false;
 }
 
-void pawn_moves(const Pos& p, int slot, Bitboard occ, Bitboard enemies, Move* out, int& count)
-{
-    int us = p.side, s = p.sq[slot];
-    int forward = us == WHITE ? 8 : -8;
-    int last_rank = us == WHITE ? 7 : 0, start_rank = us == WHITE ? 1 : 6;
-    auto add = [&](int to) {
-        if (to / 8 == last_rank) {
-            for (int t : {QUEEN, ROOK, BISHOP, KNIGHT})
-                add_if_legal(p, slot, to, make_code(t, us), out, count);
-        } else {
-            add_if_legal(p, slot, to, 0, out, count);
+// The legal moves of one position as they are generated. With `quiet` set, moves that
+// neither capture nor promote are only counted there; the others are kept in `out`.
+struct Generator {
+    const Pos& p;
+    Bitboard occ;
+    Move* out;
+    int* quiet;
+    int count = 0;
+
+    // A move of slot `slot` (-1 = the king) from `from` to `to`, promoting to `promote`
+    // when non-zero. `verify` is false when the mover's king is known to stay safe.
+    void add(int slot, int from, int to, int promote, bool verify)
+    {
+        int us = p.side;
+        if (verify) {
+            int king = slot < 0 ? to : p.king[us];
+            if (attacked_through(p, king, us ^ 1, (occ ^ bit(from)) | bit(to), to)) return;
         }
-    };
-    int one = s + forward;
-    if (!(occ & bit(one))) {
-        add(one);
-        if (s / 8 == start_rank && !(occ & bit(one + forward))) add(one + forward);
+        // Targets exclude the mover's own men and the other king: a man there is taken.
+        bool takes = occ & bit(to);
+        if (!takes && !promote && quiet) {
+            ++*quiet;
+            return;
+        }
+        Move& m = out[count++];
+        m.after = p;
+        Pos& a = m.after;
+        if (slot < 0) {
+            a.king[us] = to;
+        } else {
+            a.sq[slot] = to;
+            if (promote) a.code[slot] = promote;
+        }
+        if (takes) remove_slot(a, slot_on(p, to));
+        a.side = us ^ 1;
+        m.changes = takes || promote != 0;
     }
-    for (Bitboard t = pawn_att[us][s] & enemies; t; t &= t - 1) add(__builtin_ctzll(t));
-}
+
+    void pawn_moves(int slot, Bitboard enemies, bool verify)
+    {
+        int us = p.side, s = p.sq[slot];
+        int forward = us == WHITE ? 8 : -8;
+        int last_rank = us == WHITE ? 7 : 0, start_rank = us == WHITE ? 1 : 6;
+        auto step = [&](int to) {
+            if (to / 8 == last_rank) {
+                for (int t : {QUEEN, ROOK, BISHOP, KNIGHT}) add(slot, s, to, make_code(t, us), verify);
+            } else {
+                add(slot, s, to, 0, verify);
+            }
+        };
+        int one = s + forward;
+        if (!(occ & bit(one))) {
+            step(one);
+            if (s / 8 == start_rank && !(occ & bit(one + forward))) step(one + forward);
+        }
+        for (Bitboard t = pawn_att[us][s] & enemies; t; t &= t - 1) step(__builtin_ctzll(t));
+    }
+
+    void run()
+    {
+        int us = p.side, king = p.king[us];
+        Bitboard own = bit(king), enemies = 0;
+        for (int i = 0; i < p.n; i++) (colour_of(p.code[i]) == us ? own : enemies) |= bit(p.sq[i]);
+        Bitboard targets_mask = ~own & ~bit(p.king[us ^ 1]);
+        // The squares the other side attacks through the king's square: a man does not
+        // attack its own square, so the king may take it exactly when it is not in there.
+        Bitboard danger = king_att[p.king[us ^ 1]];
+        for (int i = 0; i < p.n; i++)
+            if (colour_of(p.code[i]) != us)
+                danger |= attacks_from(type_of(p.code[i]), us ^ 1, p.sq[i], occ ^ bit(king));
+        for (Bitboard t = king_att[king] & targets_mask & ~danger; t; t &= t - 1)
+            add(-1, king, __builtin_ctzll(t), 0, false);
+        // Out of check, a man that shares no line with its king cannot expose it.
+        bool check = danger & bit(king);
+        for (int i = 0; i < p.n; i++) {
+            if (colour_of(p.code[i]) != us) continue;
+            int type = type_of(p.code[i]), s = p.sq[i];
+            bool verify = check || line_kind[king][s] != 0;
+            if (type == PAWN) {
+                pawn_moves(i, enemies, verify);
+                continue;
+            }
+            for (Bitboard t = attacks_from(type, us, s, occ) & targets_mask; t; t &= t - 1)
+                add(i, s, __builtin_ctzll(t), 0, verify);
+        }
+    }
+};
 
 }  // namespace
 
@@ -134,16 +203,15 @@ void init_board()
     for (int s = 0; s < 64; s++) {
         for (int t = 0; t < 64; t++) between[s][t] = 0, line_kind[s][t] = 0;
         for (int d = 0; d < 8; d++) {
-            int f = s % 8, r = s / 8, k = 0;
+            int f = s % 8, r = s / 8;
             Bitboard path = 0;
             while (on_board(f += DIR_FILE[d], r += DIR_RANK[d])) {
                 int t = r * 8 + f;
-                ray[s][d][k++] = t;
                 between[s][t] = path;
                 line_kind[s][t] = d < DIAG_FIRST ? 1 : 2;
                 path |= bit(t);
             }
-            ray[s][d][k] = -1;
+            ray[s][d] = path;
         }
     }
 }
@@ -155,82 +223,48 @@ Bitboard occupancy(const Pos& p)
     return occ;
 }
 
-bool attacked(const Pos& p, int sq, int by)
-{
-    if (king_att[p.king[by]] & bit(sq)) return true;
-    Bitboard occ = 0;
-    for (int i = 0; i < p.n; i++) {
-        if (colour_of(p.code[i]) != by || p.sq[i] == sq) continue;
-        int s = p.sq[i], type = type_of(p.code[i]);
-        if (type == KNIGHT) {
-            if (knight_att[s] & bit(sq)) return true;
-        } else if (type == PAWN) {
-            if (pawn_att[by][s] & bit(sq)) return true;
-        } else if (slides(type, line_kind[s][sq])) {
-            if (!occ) occ = occupancy(p);
-            if (!(between[s][sq] & occ)) return true;
-        }
-    }
-    return false;
-}
+bool attacked(const Pos& p, int sq, int by) { return attacked_through(p, sq, by, occupancy(p), sq); }
 
-int legal_moves(const Pos& p, Move* out)
+int legal_moves(const Pos& p, Move* out, int* quiet)
 {
-    int us = p.side, count = 0;
-    Bitboard occ = occupancy(p), own = bit(p.king[us]), enemies = 0;
-    for (int i = 0; i < p.n; i++) (colour_of(p.code[i]) == us ? own : enemies) |= bit(p.sq[i]);
-
-    for (Bitboard t = king_att[p.king[us]] & ~own & ~bit(p.king[us ^ 1]); t; t &= t - 1)
-        add_if_legal(p, -1, __builtin_ctzll(t), 0, out, count);
-    for (int i = 0; i < p.n; i++) {
-        if (colour_of(p.code[i]) != us) continue;
-        int type = type_of(p.code[i]);
-        if (type == PAWN) {
-            pawn_moves(p, i, occ, enemies, out, count);
-            continue;
-        }
-        Bitboard targets = attacks_from(type, us, p.sq[i], occ) & ~own & ~bit(p.king[us ^ 1]);
-        for (; targets; targets &= targets - 1)
-            add_if_legal(p, i, __builtin_ctzll(targets), 0, out, count);
-    }
-    return count;
+    Generator g{p, occupancy(p), out, quiet};
+    g.run();
+    return g.count;
 }
 
 int quiet_predecessors(const Pos& p, bool kings_only, bool canonical_kings, Pos* out)
 {
     int mover = p.side ^ 1, count = 0;
     Bitboard occ = occupancy(p);
-    auto keep = [&](const Pos& before) { out[count++] = before; };
-    for (Bitboard f = king_att[p.king[mover]] & ~occ & ~king_att[p.king[p.side]]; f; f &= f - 1) {
-        Pos before = p;
+    // Each one is written where it is kept: a copy of a position just changed field by
+    // field stalls on reading it back whole.
+    auto keep = [&](int slot, int from) {
+        Pos& before = out[count++];
+        before = p;
         before.side = mover;
-        before.king[mover] = __builtin_ctzll(f);
-        if (canonical_kings && rotation[before.king[0] * 64 + before.king[1]] != 0) continue;
-        keep(before);
+        (slot < 0 ? before.king[mover] : before.sq[slot]) = from;
+    };
+    for (Bitboard f = king_att[p.king[mover]] & ~occ & ~king_att[p.king[p.side]]; f; f &= f - 1) {
+        int from = __builtin_ctzll(f);
+        int pair = mover == WHITE ? from * 64 + p.king[1] : p.king[0] * 64 + from;
+        if (canonical_kings && rotation[pair] != 0) continue;
+        keep(-1, from);
     }
     if (kings_only) return count;
     for (int i = 0; i < p.n; i++) {
         if (colour_of(p.code[i]) != mover) continue;
         int type = type_of(p.code[i]), s = p.sq[i];
-        Pos before = p;
-        before.side = mover;
         if (type == PAWN) {
             int back = mover == WHITE ? -8 : 8;
             int from = s + back;
             if (from < 8 || from > 55 || (occ & bit(from))) continue;
-            before.sq[i] = from;
-            keep(before);
+            keep(i, from);
             int double_rank = mover == WHITE ? 3 : 4;
-            if (s / 8 == double_rank && !(occ & bit(from + back))) {
-                before.sq[i] = from + back;
-                keep(before);
-            }
+            if (s / 8 == double_rank && !(occ & bit(from + back))) keep(i, from + back);
             continue;
         }
-        for (Bitboard f = attacks_from(type, mover, s, occ) & ~occ; f; f &= f - 1) {
-            before.sq[i] = __builtin_ctzll(f);
-            keep(before);
-        }
+        for (Bitboard f = attacks_from(type, mover, s, occ) & ~occ; f; f &= f - 1)
+            keep(i, __builtin_ctzll(f));
     }
     return count;
 }

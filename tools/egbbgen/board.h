@@ -40,9 +40,11 @@ bool attacked(const Pos& p, int sq, int by);
 inline bool opponent_in_check(const Pos& p) { return attacked(p, p.king[p.side ^ 1], p.side); }
 inline bool in_check(const Pos& p) { return attacked(p, p.king[p.side], p.side ^ 1); }
 
-// The legal moves of the side to move; returns their number. A capture removes the slot of
-// the taken man and closes the gap; a promotion changes the pawn's code in its slot.
-int legal_moves(const Pos& p, Move* out);
+// The legal moves of the side to move; returns the number kept in `out`. A capture removes
+// the slot of the taken man and closes the gap; a promotion changes the pawn's code in its
+// slot. When `quiet` is given, the moves that neither capture nor promote are counted there
+// instead of kept.
+int legal_moves(const Pos& p, Move* out, int* quiet = nullptr);
 
 // The positions from which the side not to move reached `p` by a move that neither captured
 // nor promoted (the reverse of the quiet moves), with that side to move. They may leave the

@@ -91,18 +91,15 @@ void Solver::first_pass(int side, uint32_t i)
     Pos p;
     if (!decode(i, side, p)) return;
     static Move moves[256];
-    int count = legal_moves(p, moves), quiet = 0;
+    int quiet = 0;
+    int count = legal_moves(p, moves, &quiet);  // the captures and promotions
     bool draw_exit = false, loss_exit = false;
     for (int k = 0; k < count; k++) {
-        if (!moves[k].changes) {
-            quiet++;
-            continue;
-        }
         int r = leave(moves[k].after);
         if (r == CODE_WIN) return decide(side, i, WON);
         (r == CODE_DRAW ? draw_exit : loss_exit) = true;
     }
-    if (count == 0) return decide(side, i, in_check(p) ? LOST : DRAWN);
+    if (count + quiet == 0) return decide(side, i, in_check(p) ? LOST : DRAWN);
     if (quiet == 0) return decide(side, i, draw_exit ? DRAWN : LOST);
     decide(side, i, draw_exit ? NO_LOSS : uint8_t(quiet));
 }

@@ -16,10 +16,15 @@ int lead_square(int v) { return (v / 4 + 1) * 8 + v % 4; }
 // The square whose number is v once the listed squares below it are skipped.
 int skip_inverse(int v, int a, int b, int c = 64, int d = 64)
 {
-    int s[4] = {a, b, c, d};
-    std::sort(s, s + 4);
-    for (int x : s)
-        if (x <= v) v++;
+    auto order = [](int& x, int& y) {
+        int low = std::min(x, y);
+        y = std::max(x, y), x = low;
+    };
+    order(a, b), order(c, d), order(a, c), order(b, d), order(b, c);
+    v += a <= v;
+    v += b <= v;
+    v += c <= v;
+    v += d <= v;
     return v;
 }
 
