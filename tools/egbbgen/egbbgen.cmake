@@ -6,6 +6,7 @@ add_library(egbbsolve STATIC
   ${EGBBGEN_DIR}/table_file.cpp ${EGBBGEN_DIR}/stored_form.cpp ${EGBBGEN_DIR}/check.cpp)
 target_include_directories(egbbsolve PUBLIC ${EGBBGEN_DIR})
 target_link_libraries(egbbsolve PUBLIC ovracore)
+target_compile_options(egbbsolve PRIVATE $<$<CONFIG:Release>:-O3>)
 
 add_executable(egbbgen ${EGBBGEN_DIR}/main.cpp)
 target_link_libraries(egbbgen PRIVATE egbbsolve)

@@ -22,7 +22,7 @@ constexpr uint8_t WON = 251, LOST = 252, DRAWN = 253, UNUSED = 255;
 class Solver {
 public:
     Solver(const Material& m, const TableSet& known, const Progress& progress)
-        : m(m), known(known), progress(progress), size(m.positions()), pawns(m.pawns() > 0)
+        : m(m), known(known), progress(progress), size(m.positions()), pawns(m.pawns() > 0), layout(m)
     {
         for (int s = 0; s < 2; s++) {
             state[s].assign(size, UNUSED);
@@ -38,13 +38,14 @@ private:
     const Progress& progress;
     uint32_t size;
     bool pawns;
+    IndexLayout layout;
     std::vector<uint8_t> state[2];
     std::vector<uint64_t> pending[2];
     uint64_t decided = 0, processed = 0;
 
     bool decode(uint32_t i, int side, Pos& p) const { return decode_index(m, i, side, p); }
     uint32_t index_of(const Pos& p) const;
-    uint32_t stored_index(const Pos& p) const { return ::stored_index(m, p); }
+    uint32_t stored_index(const Pos& p) const { return ::stored_index(layout, p); }
     int leave(const Pos& after) const;
     void first_pass(int side, uint32_t i);
     void decide(int side, uint32_t i, uint8_t result);

@@ -34,6 +34,12 @@ int pawn3_inverse(int v, int p, int q) { return skip_inverse(v + 8, p, q); }
 
 }  // namespace
 
+IndexLayout::IndexLayout(const Material& m) : n(m.n)
+{
+    for (int k = 0; k < m.n; k++)
+        if (type_of(m.code[k]) == PAWN) pawns |= 1 << k;
+}
+
 void init_stored_form()
 {
     for (int w = 0; w < 64; w++) {
@@ -111,29 +117,40 @@ bool decode_index(const Material& m, uint32_t i, int side, Pos& p)
 
 // The index of a position already in the stored form (no symmetry, order kept): the
 // formulas of the indexing without the normalisation.
-uint32_t stored_index(const Material& m, const Pos& p)
+uint32_t stored_index(const IndexLayout& layout, const Pos& p)
 {
     const int* s = p.sq;
     auto free = [&](int x) { return x - (p.king[0] < x) - (p.king[1] < x); };
     auto lead = [](int x) { return 4 * (x / 8 - 1) + x % 8; };
-    bool p0 = type_of(m.code[0]) == PAWN, p1 = m.n > 1 && type_of(m.code[1]) == PAWN;
-    bool p2 = m.n > 2 && type_of(m.code[2]) == PAWN;
     int pair = p.king[0] * 64 + p.king[1];
-    uint32_t K = p0 || p1 || p2 ? KK_WP_index[pair] : KK_index[pair];
-    if (m.n == 1) return p0 ? K * 24 + lead(s[0]) : K * 62 + free(s[0]);
-    if (m.n == 2) {
-        if (p0) return K * 1128 + lead(s[0]) * 47 + s[1] - 8 - (s[0] < s[1]);
-        if (p1) return K * 1488 + lead(s[1]) * 62 + free(s[0]);
+    uint32_t K = layout.pawns ? KK_WP_index[pair] : KK_index[pair];
+    switch (layout.n * 8 + layout.pawns) {
+    case 8:
+        return K * 62 + free(s[0]);
+    case 8 + 1:
+        return K * 24 + lead(s[0]);
+    case 16:
         return K * 3782 + free(s[0]) * 61 + free(s[1]) - (s[0] < s[1]);
-    }
-    if (p0 && p1 && p2)
+    case 16 + 1:
+    case 16 + 3:
+        return K * 1128 + lead(s[0]) * 47 + s[1] - 8 - (s[0] < s[1]);
+    case 16 + 2:
+        return K * 1488 + lead(s[1]) * 62 + free(s[0]);
+    case 24:
+    case 24 + 1:
+    case 24 + 5:
+        return K * 226920 + free(s[0]) * 3660 + (free(s[1]) - (s[0] < s[1])) * 60 + free(s[2]) -
+               (s[0] < s[2]) - (s[1] < s[2]);
+    case 24 + 7:
         return K * 51888 + lead(s[0]) * 2162 + (s[1] - 8 - (s[0] < s[1])) * 46 + s[2] - 8 - (s[0] < s[2]) -
                (s[1] < s[2]);
-    if (p0 && p1) return K * 69936 + lead(s[0]) * 2914 + (s[1] - 8 - (s[0] < s[1])) * 62 + free(s[2]);
-    if (p1 && p2) return K * 69936 + lead(s[1]) * 2914 + (s[2] - 8 - (s[1] < s[2])) * 62 + free(s[0]);
-    if (p1) return K * 90768 + lead(s[1]) * 3782 + free(s[0]) * 61 + free(s[2]) - (s[0] < s[2]);
-    if (p2) return K * 90768 + lead(s[2]) * 3782 + free(s[0]) * 61 + free(s[1]) - (s[0] < s[1]);
-    return K * 226920 + free(s[0]) * 3660 + (free(s[1]) - (s[0] < s[1])) * 60 + free(s[2]) - (s[0] < s[2]) -
-           (s[1] < s[2]);
+    case 24 + 3:
+        return K * 69936 + lead(s[0]) * 2914 + (s[1] - 8 - (s[0] < s[1])) * 62 + free(s[2]);
+    case 24 + 6:
+        return K * 69936 + lead(s[1]) * 2914 + (s[2] - 8 - (s[1] < s[2])) * 62 + free(s[0]);
+    case 24 + 2:
+        return K * 90768 + lead(s[1]) * 3782 + free(s[0]) * 61 + free(s[2]) - (s[0] < s[2]);
+    default:  // 24 + 4: a pawn in the last slot only
+        return K * 90768 + lead(s[2]) * 3782 + free(s[0]) * 61 + free(s[1]) - (s[0] < s[1]);
+    }
 }
-

@@ -15,6 +15,15 @@ void init_stored_form();
 // square, or the side not to move in check.
 bool decode_index(const Material& m, uint32_t i, int side, Pos& p);
 
+// What the index formulas of a material depend on: its number of men and which slots hold
+// pawns.
+struct IndexLayout {
+    explicit IndexLayout(const Material& m);
+    int n;           // men besides the kings
+    int pawns = 0;   // bit k set when slot k holds a pawn
+};
+
 // The index of a position already in the stored form (no symmetry applied, men in table
 // order): the index formulas without the normalisation.
-uint32_t stored_index(const Material& m, const Pos& p);
+uint32_t stored_index(const IndexLayout& layout, const Pos& p);
+inline uint32_t stored_index(const Material& m, const Pos& p) { return stored_index(IndexLayout(m), p); }
