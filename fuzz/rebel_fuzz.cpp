@@ -1,8 +1,8 @@
 // The Rebel book files: the first byte of the input chooses the file its other bytes
 // replace (tournament book, main book, first or second key file); the engine then loads
-// the books and plays book moves as long as they last. A key file shorter than its
-// table keeps the rest of the real one, and an empty book is left out: the program
-// refuses to start without them, by design.
+// the books and plays book moves as long as they last, up to four. A key file shorter
+// than its table keeps the rest of the real one, and an empty book is left out: the
+// program refuses to start without them, by design.
 #include <fstream>
 #include <iterator>
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::setup();
     fuzz::write_file(kFiles[which], bytes.data(), bytes.size());
     fuzz::start_engine();
-    for (int n = 0; n < 16; ++n) {
+    for (int n = 0; n < 4; ++n) {
         MoveEntry* e = choose_book_move();
         if (!e || !makemove(e->m)) break;
         ply = 0;

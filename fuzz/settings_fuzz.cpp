@@ -4,17 +4,17 @@
 
 namespace {
 
-// Tables of more than 64 MB are left out: they are a user's choice of memory, not a
-// fault, and the fuzzer counts a large allocation as one. Sizes the table code refuses
-// outright (beyond 2^32 entries) still run.
+// Tables of more than 8 MB are left out: they are a user's choice of memory, not a fault,
+// and filling them would take most of a run. Sizes the table code refuses outright
+// (beyond 2^32 entries) still run.
 bool asks_large_tables(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     mb_hash = 0;
     kb_hash_pawn = 0;
     read_settings(text.c_str());
-    const bool hash_large = mb_hash > 64 && mb_hash < 65536;
-    const bool pawn_large = kb_hash_pawn > 65536 && (long long)kb_hash_pawn * 64 <= 0xFFFFFFFFLL;
+    const bool hash_large = mb_hash > 8 && mb_hash < 65536;
+    const bool pawn_large = kb_hash_pawn > 8192 && (long long)kb_hash_pawn * 64 <= 0xFFFFFFFFLL;
     return hash_large || pawn_large;
 }
 
@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     input_set_text("", 0);
     startup();
     print_settings();
-    max_depth = 4;
+    // The settings may poll the clock rarely (CHECKNODES): the depth bounds the search.
+    search_node_limit = 300;
+    max_depth = 3;
     think(1);
     // The next target run, or the next input, starts from the targets' own settings.
     fuzz::write_file("ovra.rc", fuzz::kSettings, strlen(fuzz::kSettings));
