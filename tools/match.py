@@ -209,13 +209,20 @@ def elo_with_error(scores):
 
 def engine_folder(build, workdir=None, rc=None):
     """A folder (workdir, or a new temporary one) holding a copy of ovra and the data files of
-    the build folder, and the given ovra.rc."""
+    the build folder (books and the bitbases of egbb/), and an ovra.rc: the given one, the
+    build folder's (the shipped settings) when none is given, no file at all for "none"."""
     wd = workdir or tempfile.mkdtemp(prefix="ovra-match-")
     os.makedirs(wd, exist_ok=True)
     shutil.copy2(os.path.join(build, "ovra"), os.path.join(wd, "ovra"))
     for f in glob.glob(os.path.join(build, "*.bin")):
         shutil.copy2(f, os.path.join(wd, os.path.basename(f)))
-    if rc:
+    tables = os.path.join(build, "egbb")
+    if os.path.isdir(tables):
+        shutil.copytree(tables, os.path.join(wd, "egbb"), dirs_exist_ok=True)
+    shipped = os.path.join(build, "ovra.rc")
+    if rc is None and os.path.exists(shipped):
+        rc = shipped
+    if rc and rc != "none":
         shutil.copy2(rc, os.path.join(wd, "ovra.rc"))
     return wd
 
@@ -333,7 +340,8 @@ def main():
     ap.add_argument("--inc", default="-1", help="increment in seconds; -1 for a moves-per-control clock")
     ap.add_argument("--plies", type=int, default=8, help="half-moves of each opening line")
     ap.add_argument("--seed", type=int, default=1, help="choice of opening lines")
-    ap.add_argument("--rc", help="an ovra.rc to play with (default: none, the built-in settings)")
+    ap.add_argument("--rc", help="an ovra.rc to play with (default: the build folder's, the shipped "
+                    "settings; none: no file, the built-in settings)")
     ap.add_argument("--max-moves", type=int, default=0, help="adjudicate a draw after this many moves")
     ap.add_argument("--dir", help="working folder (default: a new temporary one, kept)")
     ap.add_argument("--times", type=int, action="append", default=[], help="print ovra's move times of game N")

@@ -243,7 +243,8 @@ def main():
     ap.add_argument("--controls", nargs="+", default=DEFAULT_CONTROLS, help="controls taken in turn, run by run")
     ap.add_argument("--plies", type=int, default=8, help="half-moves of each opening line")
     ap.add_argument("--seed", type=int, default=1, help="choice of opening lines")
-    ap.add_argument("--rc", help="an ovra.rc to play with (default: none, the built-in settings)")
+    ap.add_argument("--rc", help="an ovra.rc to play with (default: the build folder's, the shipped "
+                    "settings; none: no file, the built-in settings)")
     ap.add_argument("--dir", help="working folder (default: a new temporary one, kept)")
     ap.add_argument("--run-timeout", type=float,
                     help="stop a run after this many seconds (default: from the control, for games of 200 moves)")
