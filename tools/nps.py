@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Nodes per second of ovra and of other engines on the same positions, side by side.
+
+Each engine searches each position for a fixed time (XBoard "st"; ovra through its console
+with its settings file, as shipped) and reports its nodes in its own thinking lines. The
+figure is the engine's own node count of its last thinking line divided by the processor
+time the engine had used when it printed that line, counted from the "go" (start-up and
+loading are left out). Run it with a core to itself: no build or match beside it.
+
+    tools/nps.py                                  # ovra, fairymax, hoichess, gnuchess; 10 s
+    tools/nps.py --time 5 --engines ovra fairymax
+    tools/nps.py --fen "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -"
+"""
+import argparse
+import os
+import re
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ENGINES = {
+    "fairymax": ["/usr/games/fairymax"],  # no setboard: the position goes in by edit
+    "hoichess": ["/usr/games/hoichess", "--xboard"],
+    "gnuchess": ["/usr/games/gnuchess", "--xboard"],
+    "phalanx": ["/usr/games/phalanx"],
+}
+POSITIONS = {
+    "middlegame": "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "endgame": "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+}
+# A thinking line: depth (ovra's console writes depth->selective depth), score, time, nodes.
+THINKING = re.compile(r"^\s*(\d+)(?:->\d+)?\.?\s+([-+]?\d+)\s+(\d+)\s+(\d+)\s")
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    """Processor time (user and system) a running process has used."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def ovra_folder(build):
+    """A working folder holding the program's data files and its shipped settings."""
+    wd = tempfile.mkdtemp(prefix="ovra-nps-")
+    for name in os.listdir(build):
+        if name.endswith(".bin") or name == "ovra.rc":
+            shutil.copy2(os.path.join(build, name), wd)
+    if os.path.isdir(os.path.join(build, "egbb")):
+        shutil.copytree(os.path.join(build, "egbb"), os.path.join(wd, "egbb"))
+    return wd
+
+
+class Lines:
+    """The engine's output line by line, waiting at most a given time for each (read from
+    the descriptor itself, so that no line waits unseen in a buffer)."""
+
+    def __init__(self, p):
+        self.fd = p.stdout.fileno()
+        self.pending = b""
+        self.closed = False
+
+    def next(self, deadline):
+        """The next line, or None at the deadline or the end of the output."""
+        while b"\n" not in self.pending:
+            left = deadline - time.time()
+            if self.closed or left <= 0 or not select.select([self.fd], [], [], left)[0]:
+                return None
+            chunk = os.read(self.fd, 65536)
+            if not chunk:
+                self.closed = True
+                return None
+            self.pending += chunk
+        line, self.pending = self.pending.split(b"\n", 1)
+        return line.decode(errors="replace")
+
+
+def measure(cmd, cwd, setup, go, seconds, sync):
+    """Starts the engine, sends the setup texts half a second apart (an engine may need the
+    time to take "protover"; an XBoard engine, with sync, is pinged as well), then go;
+    returns (nodes, cpu seconds since go) of its last thinking line within seconds + 3 s."""
+    p = subprocess.Popen(cmd, cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, text=True, bufsize=1)
+    lines = Lines(p)
+    try:
+        for text in setup:
+            p.stdin.write(text)
+            p.stdin.flush()
+            time.sleep(0.5)
+        if sync:
+            # The engine has taken every command before it when it answers the ping.
+            p.stdin.write("ping 1\n")
+            p.stdin.flush()
+            deadline = time.time() + 10
+            while (line := lines.next(deadline)) is not None and not line.startswith("pong 1"):
+                pass
+        time.sleep(1.0)  # start-up and loading, not counted
+        start = cpu_seconds(p.pid)
+        p.stdin.write(go)
+        p.stdin.flush()
+        last = (0, 0.0)
+        deadline = time.time() + seconds + 3
+        while (line := lines.next(deadline)) is not None:
+            m = THINKING.match(line)
+            if m:
+                last = (int(m.group(4)), cpu_seconds(p.pid) - start)
+            if line.startswith("move ") or "Ponder move" in line:
+                break
+        return last
+    finally:
+        p.kill()
+        p.wait()
+
+
+def edit_commands(fen):
+    """The XBoard edit commands that set up a FEN position with White to move."""
+    board, to_move = fen.split()[:2]
+    if to_move != "w":
+        raise SystemExit(f"edit sets up positions with White to move only: {fen}")
+    men = {"white": [], "black": []}
+    for r, row in enumerate(board.split("/")):
+        f = 0
+        for c in row:
+            if c.isdigit():
+                f += int(c)
+                continue
+            colour = "white" if c.isupper() else "black"
+            men[colour].append(f"{c.upper()}{'abcdefgh'[f]}{8 - r}")
+            f += 1
+    return "edit\n#\n" + "".join(m + "\n" for m in men["white"]) + "c\n" + \
+        "".join(m + "\n" for m in men["black"]) + ".\n"
+
+
+def engine_run(name, fen, seconds, wd, peer_wd):
+    """(nodes, cpu seconds) of one engine on one position: ovra in its folder, the others in
+    an empty one (the files of ovra's folder mislead GNU Chess)."""
+    if name == "ovra":
+        setup = [f"book\neasy\nfen {fen}\nst {seconds}\n"]
+        return measure([os.path.join(wd, "ovra")], wd, setup, "on\n", seconds, False)
+    position = edit_commands(fen) if name == "fairymax" else f"setboard {fen}\n"
+    setup = ["xboard\nprotover 2\n", f"new\nforce\neasy\npost\n{position}st {seconds}\n"]
+    for _ in range(2):  # GNU Chess now and then prints nothing for a search: try again
+        nodes, cpu = measure(ENGINES[name], peer_wd, setup, "go\n", seconds, True)
+        if nodes:
+            break
+    return nodes, cpu
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--time", type=int, default=10, help="seconds a position")
+    ap.add_argument("--engines", nargs="+", default=["ovra", "fairymax", "hoichess", "gnuchess"])
+    ap.add_argument("--fen", action="append", help="a position (default: a middlegame and an endgame)")
+    args = ap.parse_args()
+    positions = {f"fen{i + 1}": f for i, f in enumerate(args.fen)} if args.fen else POSITIONS
+    wd = ovra_folder(args.build)
+    shutil.copy2(os.path.join(args.build, "ovra"), wd)
+    peer_wd = tempfile.mkdtemp(prefix="nps-peer-")
+    print(f"{'position':<12} {'engine':<10} {'nodes':>12} {'cpu s':>7} {'nps':>10}")
+    for label, fen in positions.items():
+        best_peer = 0
+        ours = 0
+        for name in args.engines:
+            if name != "ovra" and not os.path.exists(ENGINES[name][0]):
+                print(f"{label:<12} {name:<10} not installed")
+                continue
+            nodes, cpu = engine_run(name, fen, args.time, wd, peer_wd)
+            nps = nodes / cpu if cpu > 0 else 0
+            print(f"{label:<12} {name:<10} {nodes:>12} {cpu:>7.2f} {nps:>10.0f}", flush=True)
+            if name == "ovra":
+                ours = nps
+            else:
+                best_peer = max(best_peer, nps)
+        if ours and best_peer:
+            print(f"{label:<12} ovra / fastest other engine: {ours / best_peer:.2f}")
+    shutil.rmtree(wd, True)
+    shutil.rmtree(peer_wd, True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
