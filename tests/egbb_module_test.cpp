@@ -18,6 +18,8 @@
 #include "stored_form.h"
 #include "table_file.h"
 
+using namespace egbbgen;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+using namespace egbbgen;
+
 namespace {
 
 const char* GAVIOTA_FOLDER = "/usr/share/gaviotatb/gtb4";

@@ -18,6 +18,8 @@
 #include <random>
 #include <string>
 
+using namespace egbbgen;
+
 namespace {
 
 const std::string TABLES = std::string(OVRA_BUILD_DIR) + "/egbb";

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+namespace egbbgen {
+
 namespace {
 
 Bitboard king_att[64], knight_att[64], pawn_att[2][64];
@@ -277,3 +279,5 @@ Pos transformed(const Pos& p, int r)
     for (int i = 0; i < p.n; i++) t.sq[i] = transform_square(p.sq[i], r);
     return t;
 }
+
+}  // namespace egbbgen

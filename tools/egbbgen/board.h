@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace egbbgen {
+
 using Bitboard = uint64_t;
 
 constexpr int WHITE = 0, BLACK = 1;
@@ -55,3 +57,5 @@ int quiet_predecessors(const Pos& p, bool kings_only, bool canonical_kings, Pos*
 
 // Squares after a board symmetry (bit 1 files, bit 2 ranks, bit 4 diagonal), on every man.
 Pos transformed(const Pos& p, int r);
+
+}  // namespace egbbgen

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+namespace egbbgen {
+
 namespace {
 
 // The result a position must have given what its moves lead to.
@@ -56,3 +58,5 @@ CheckReport check_one_ply(const Material& m, const TableSet& set, uint32_t strid
     }
     return report;
 }
+
+}  // namespace egbbgen

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace egbbgen {
+
 struct CheckReport {
     uint64_t positions = 0;  // legal positions looked at
     uint64_t faults = 0;     // positions whose result disagrees with their successors
@@ -17,3 +19,5 @@ struct CheckReport {
 
 // Checks every `stride`-th index of both sides of `m`; `set` holds m and its successors.
 CheckReport check_one_ply(const Material& m, const TableSet& set, uint32_t stride = 1);
+
+}  // namespace egbbgen

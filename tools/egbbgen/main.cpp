@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+using namespace egbbgen;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <memory>
 
+namespace egbbgen {
+
 namespace {
 
 const char LETTERS[] = "_kqrbnpkqrbnp_";
@@ -143,3 +145,5 @@ std::vector<Material> successors(const Material& m)
     }
     return next;
 }
+
+}  // namespace egbbgen

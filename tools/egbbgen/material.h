@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace egbbgen {
+
 struct Material {
     int n = 0;                // men besides the kings, 1..3
     int code[3] = {0, 0, 0};  // bitbase piece codes in table order
@@ -29,3 +31,5 @@ std::vector<Material> materials_of(int men);
 
 // The tables that captures and promotions of this material lead into (no repeats).
 std::vector<Material> successors(const Material& m);
+
+}  // namespace egbbgen

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace egbbgen {
+
 namespace {
 
 // Node states: 0..MAX_COUNT are undecided nodes that can still lose, holding their number
@@ -45,7 +47,7 @@ private:
 
     bool decode(uint32_t i, int side, Pos& p) const { return decode_index(m, i, side, p); }
     uint32_t index_of(const Pos& p) const;
-    uint32_t stored_index(const Pos& p) const { return ::stored_index(layout, p); }
+    uint32_t stored_index(const Pos& p) const { return egbbgen::stored_index(layout, p); }
     int leave(const Pos& after) const;
     void first_pass(int side, uint32_t i);
     void decide(int side, uint32_t i, uint8_t result);
@@ -285,3 +287,5 @@ void solve(const Material& m, const TableSet& known, RawTable raw[2], const Prog
 {
     Solver(m, known, progress).run(raw);
 }
+
+}  // namespace egbbgen

@@ -20,6 +20,8 @@
 #include <functional>
 #include <vector>
 
+namespace egbbgen {
+
 using RawTable = std::vector<uint8_t>;
 
 constexpr int CODE_DRAW = 0, CODE_WIN = 1, CODE_LOSS = 2;
@@ -52,3 +54,5 @@ void solve(const Material& m, const TableSet& known, RawTable raw[2], const Prog
 
 // One-time tables of the generator (board and indexing); safe to call again.
 void init_generator();
+
+}  // namespace egbbgen

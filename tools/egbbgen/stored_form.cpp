@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace egbbgen {
+
 namespace {
 
 int kn_pair[462][2];   // king squares of each pawnless king-pair number (canonical form)
@@ -154,3 +156,5 @@ uint32_t stored_index(const IndexLayout& layout, const Pos& p)
         return K * 90768 + lead(s[2]) * 3782 + free(s[0]) * 61 + free(s[1]) - (s[0] < s[1]);
     }
 }
+
+}  // namespace egbbgen

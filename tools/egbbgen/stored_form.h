@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace egbbgen {
+
 // Builds the inverse king-pair tables; needs init_indices() first.
 void init_stored_form();
 
@@ -27,3 +29,5 @@ struct IndexLayout {
 // order): the index formulas without the normalisation.
 uint32_t stored_index(const IndexLayout& layout, const Pos& p);
 inline uint32_t stored_index(const Material& m, const Pos& p) { return stored_index(IndexLayout(m), p); }
+
+}  // namespace egbbgen

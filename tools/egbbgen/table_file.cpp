@@ -13,6 +13,8 @@
 #include <queue>
 #include <vector>
 
+namespace egbbgen {
+
 namespace {
 
 constexpr int HEADER_SIZE = 56;
@@ -309,3 +311,5 @@ bool read_table(const std::string& path, uint32_t raw_size, RawTable& raw)
     }
     return true;
 }
+
+}  // namespace egbbgen

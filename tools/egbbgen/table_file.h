@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <string>
 
+namespace egbbgen {
+
 constexpr uint32_t TABLE_FILE_MARK = 0x31424745;
 
 // Compresses `raw` into the file `path` (through a temporary file renamed at the end).
@@ -29,3 +31,5 @@ bool write_table(const std::string& path, const RawTable& raw, uint64_t* file_si
 // Reads and decodes a whole table file of `raw_size` bytes. False when the file is absent,
 // short, damaged or of another size.
 bool read_table(const std::string& path, uint32_t raw_size, RawTable& raw);
+
+}  // namespace egbbgen
