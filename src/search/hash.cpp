@@ -67,6 +67,13 @@ float used_ratio(const Entry* table, uint32_t n)
     return (float)used / (float)n;
 }
 
+// The entry of a key: its remainder by the number of entries, a mask when that number is a
+// power of two (as it is for the usual sizes), which spares a division on every probe.
+inline uint64_t slot_of(uint64_t key, uint32_t entries)
+{
+    return (entries & (entries - 1)) == 0 ? key & (entries - 1) : key % entries;
+}
+
 }  // namespace
 
 void HashInit()
@@ -105,7 +112,7 @@ void HashPawnInit()
 HashEntry* HashFind(uint64_t key)
 {
     if (!HashTable) return nullptr;
-    HashEntry* e = &HashTable[key % NUM_HASH_ENTRIES];
+    HashEntry* e = &HashTable[slot_of(key, NUM_HASH_ENTRIES)];
     if (e->status == SLOT_EMPTY || e->key != key) return nullptr;
     e->status = SLOT_CURRENT;
     return e;
@@ -114,7 +121,7 @@ HashEntry* HashFind(uint64_t key)
 int HashInsert(uint64_t key, int16_t score, uint16_t move, uint8_t depth, uint8_t type)
 {
     if (!HashTable) return 0;
-    HashEntry* e = &HashTable[key % NUM_HASH_ENTRIES];
+    HashEntry* e = &HashTable[slot_of(key, NUM_HASH_ENTRIES)];
     if (e->key != key && e->status == SLOT_CURRENT && e->depth > depth) return 0;
     e->key = key;
     e->score = score;
@@ -128,7 +135,7 @@ int HashInsert(uint64_t key, int16_t score, uint16_t move, uint8_t depth, uint8_
 HashPawnEntry* HashPawnFind(uint64_t key)
 {
     if (!HashPawnTable) return nullptr;
-    HashPawnEntry* e = &HashPawnTable[key % NUM_HASH_PAWN_ENTRIES];
+    HashPawnEntry* e = &HashPawnTable[slot_of(key, NUM_HASH_PAWN_ENTRIES)];
     if (e->status == SLOT_EMPTY || e->key != key) return nullptr;
     e->status = SLOT_CURRENT;
     return e;
@@ -137,8 +144,8 @@ HashPawnEntry* HashPawnFind(uint64_t key)
 int HashPawnInsert(uint64_t key, int16_t score)
 {
     if (!HashPawnTable) return 0;
-    HashPawnEntry* e = &HashPawnTable[key % NUM_HASH_PAWN_ENTRIES];
-    if (e->key != key && e->status == 2) return 0;
+    HashPawnEntry* e = &HashPawnTable[slot_of(key, NUM_HASH_PAWN_ENTRIES)];
+    if (e->key != key && e->status == SLOT_CURRENT) return 0;
     e->key = key;
     e->score = score;
     e->status = SLOT_CURRENT;
