@@ -78,3 +78,21 @@ TEST(Settings, SettingsLine)
                   "RAZOR=0\nDELTA=150\n");
     EXPECT_NE(capture_stdout(print_settings).find("delta=true, delta margin=150cp,"), std::string::npos);
 }
+
+// The shipped file beside the program: a slip in a key would silently leave that setting
+// and every one after it at the built-in default.
+TEST(Settings, ShippedFileIsReadToTheEnd)
+{
+    const std::string text = read_text(std::filesystem::path(OVRA_BUILD_DIR) / "ovra.rc");
+    ASSERT_FALSE(text.empty());
+    defaults();
+    enable_book = -7;  // the last key: reached only when every key before it matched
+    read_settings(text.c_str());
+    EXPECT_EQ(enable_book, 1);
+    EXPECT_STREQ(egbb_path, "./egbb/");
+    EXPECT_EQ(egbb, 1);
+    EXPECT_EQ(egbb_5men, 0);  // the build makes no five-man tables
+    EXPECT_EQ(nulling_move + futility + razor + lmr, 4);
+    EXPECT_GT(delta, 0);
+    EXPECT_EQ(learning, 0);
+}
