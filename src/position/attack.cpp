@@ -5,8 +5,8 @@
 
 namespace {
 
-const int offsetsoptim[4] = {4, 4, 8, 8};
-const int offsetoptim[4][8] = {
+constexpr int offsetsoptim[4] = {4, 4, 8, 8};
+constexpr int offsetoptim[4][8] = {
     {10, -10, -1, 1, 0, 0, 0, 0},           // orthogonal rays: rook, queen
     {11, -11, 9, -9, 0, 0, 0, 0},           // diagonal rays: bishop, queen
     {8, -8, 12, -12, 19, -19, 21, -21},     // knight jumps
