@@ -96,7 +96,7 @@ char* Time_clean(int ms)
     static char text[48];
     int s = ms / 1000;
     int part[3] = {s / 3600, (s % 3600) / 60, s % 60};
-    char field[3][12];
+    char field[3][16];  // room for any int with its leading 0
     for (int i = 0; i < 3; ++i) snprintf(field[i], sizeof field[i], part[i] > 9 ? "%d" : "0%d", part[i]);
     snprintf(text, sizeof text, "%s:%s:%s", field[0], field[1], field[2]);
     return text;
