@@ -19,6 +19,8 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import match  # noqa: E402  (the engine's folder, as a match makes it)
 
 
 def move_key(move):
@@ -53,15 +55,7 @@ def main():
 
     lines = [l for l in open(args.epd) if l.strip()]
     count = args.count or len(lines)
-    wd = tempfile.mkdtemp(prefix="ovra-epd-")
-    for name in os.listdir(args.build):
-        if name.endswith(".bin") or name == "ovra":
-            shutil.copy2(os.path.join(args.build, name), wd)
-    if os.path.isdir(os.path.join(args.build, "egbb")):
-        shutil.copytree(os.path.join(args.build, "egbb"), os.path.join(wd, "egbb"))
-    rc = args.rc or os.path.join(args.build, "ovra.rc")
-    if rc != "none" and os.path.exists(rc):
-        shutil.copy2(rc, os.path.join(wd, "ovra.rc"))
+    wd = match.engine_folder(args.build, tempfile.mkdtemp(prefix="ovra-epd-"), args.rc)
     shutil.copy2(args.epd, os.path.join(wd, "suite.epd"))
 
     # The runner stops at a waiting command, so "bye" goes in only once the log is complete.

@@ -22,6 +22,8 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import match  # noqa: E402  (the engine's folder, as a match makes it)
 ENGINES = {
     "fairymax": ["/usr/games/fairymax"],  # no setboard: the position goes in by edit
     "hoichess": ["/usr/games/hoichess", "--xboard"],
@@ -42,17 +44,6 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICK
-
-
-def ovra_folder(build):
-    """A working folder holding the program's data files and its shipped settings."""
-    wd = tempfile.mkdtemp(prefix="ovra-nps-")
-    for name in os.listdir(build):
-        if name.endswith(".bin") or name == "ovra.rc":
-            shutil.copy2(os.path.join(build, name), wd)
-    if os.path.isdir(os.path.join(build, "egbb")):
-        shutil.copytree(os.path.join(build, "egbb"), os.path.join(wd, "egbb"))
-    return wd
 
 
 class Lines:
@@ -158,8 +149,7 @@ def main():
     ap.add_argument("--fen", action="append", help="a position (default: a middlegame and an endgame)")
     args = ap.parse_args()
     positions = {f"fen{i + 1}": f for i, f in enumerate(args.fen)} if args.fen else POSITIONS
-    wd = ovra_folder(args.build)
-    shutil.copy2(os.path.join(args.build, "ovra"), wd)
+    wd = match.engine_folder(args.build, tempfile.mkdtemp(prefix="ovra-nps-"))
     peer_wd = tempfile.mkdtemp(prefix="nps-peer-")
     print(f"{'position':<12} {'engine':<10} {'nodes':>12} {'cpu s':>7} {'nps':>10}")
     for label, fen in positions.items():

@@ -28,6 +28,5 @@ struct IndexLayout {
 // The index of a position already in the stored form (no symmetry applied, men in table
 // order): the index formulas without the normalisation.
 uint32_t stored_index(const IndexLayout& layout, const Pos& p);
-inline uint32_t stored_index(const Material& m, const Pos& p) { return stored_index(IndexLayout(m), p); }
 
 }  // namespace egbbgen
