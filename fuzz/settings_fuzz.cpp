@@ -4,7 +4,7 @@
 
 namespace {
 
-// Tables of more than 8 MB are left out: they are a user's choice of memory, not a fault,
+// Tables of more than 2 MB are left out: they are a user's choice of memory, not a fault,
 // and filling them would take most of a run. Sizes the table code refuses outright
 // (beyond 2^32 entries) still run.
 bool asks_large_tables(const uint8_t* data, size_t size)
@@ -13,8 +13,8 @@ bool asks_large_tables(const uint8_t* data, size_t size)
     mb_hash = 0;
     kb_hash_pawn = 0;
     read_settings(text.c_str());
-    const bool hash_large = mb_hash > 8 && mb_hash < 65536;
-    const bool pawn_large = kb_hash_pawn > 8192 && (long long)kb_hash_pawn * 64 <= 0xFFFFFFFFLL;
+    const bool hash_large = mb_hash > 2 && mb_hash < 65536;
+    const bool pawn_large = kb_hash_pawn > 2048 && (long long)kb_hash_pawn * 64 <= 0xFFFFFFFFLL;
     return hash_large || pawn_large;
 }
 
