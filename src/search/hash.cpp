@@ -12,6 +12,8 @@
 // table keeps a current entry of another key and replaces everything else.
 #include "search/hash.h"
 
+#include "search/platform.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +40,7 @@ void* alloc_table(uint64_t entries, const char* what)
         errno = ENOMEM;  // the entry count must fit the 32-bit counter
     } else {
         errno = 0;
-        p = calloc((size_t)entries, 16);
+        p = alloc_table_memory((size_t)entries * 16);
         if (!p && errno == 0) errno = ENOMEM;
     }
     if (!p) {
@@ -78,7 +80,7 @@ inline uint64_t slot_of(uint64_t key, uint32_t entries)
 
 void HashInit()
 {
-    free(HashTable);
+    free_table_memory(HashTable);
     HashTable = nullptr;
     NUM_HASH_ENTRIES = 0;
     if (mb_hash <= 0) return;  // no table: callers keep `hashing` at 0
@@ -92,7 +94,7 @@ void HashInit()
 
 void HashPawnInit()
 {
-    free(HashPawnTable);
+    free_table_memory(HashPawnTable);
     HashPawnTable = nullptr;
     NUM_HASH_PAWN_ENTRIES = 0;
     uint64_t entries;

@@ -2,10 +2,14 @@
 #include "search/platform.h"
 
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 unsigned get_ms()
@@ -34,3 +38,28 @@ int stdin_read(char* buf, int size)
 }
 
 void ignore_interrupts() { signal(SIGINT, SIG_IGN); }
+
+void* alloc_table_memory(size_t bytes)
+{
+    // Tables of 2 MB or more start on a 2 MB boundary and are rounded up to whole 2 MB
+    // pages, so that the kernel can back them with large pages when asked.
+    constexpr size_t kLargePage = size_t(2) << 20;
+    if (bytes < kLargePage) return calloc(bytes, 1);
+    if (bytes > SIZE_MAX - kLargePage) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    const size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    void* p = aligned_alloc(kLargePage, rounded);
+    if (!p) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+    memset(p, 0, rounded);
+    return p;
+}
+
+void free_table_memory(void* p)
+{
+    free(p);
+}
