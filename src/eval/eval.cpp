@@ -166,6 +166,46 @@ int blocked_bishop(int sq, int c)
     return 0;
 }
 
+// The terms of one knight, bishop, rook or queen on its square.
+int piece_score(int sq, int p, int c, bool early, bool endgame)
+{
+    const int t = c == LIGHT ? sq : flip[sq];  // table index from the owner's side
+    const int r = ROW(sq), f = COL(sq) + 1;
+    const int xc = c ^ 1;
+    int s = 0;
+    switch (p) {
+    case KNIGHT:
+        s += early ? knight_opemid_pcsq[t] : knight_lmidend_pcsq[t];
+        s -= lone_minor(c);
+        s += knight_imbalance[pawn_index(c)];
+        if (endgame) s += mobility[KNIGHT][mobility_count(sq, KNIGHT, c)];
+        break;
+    case BISHOP:
+        if (early) s -= blocked_bishop(sq, c);
+        s += early ? bishop_opemid_pcsq[t] : bishop_lmidend_pcsq[t];
+        s -= lone_minor(c);
+        if (endgame) s += mobility[BISHOP][mobility_count(sq, BISHOP, c)];
+        break;
+    case ROOK:
+        s += rook_pcsq[t];
+        if (rook_rank[c][f] != none_row[c] && rook_rank[c][f] != r) s += DOUBLED_ROOK;
+        if (pawn_rank[c][f] == none_row[c])
+            s += pawn_rank[xc][f] == none_row[xc] ? ROOK_OPEN : ROOK_HALF_OPEN;
+        if (t / 8 == 1) s += ROOK_SEVENTH;
+        if (f == 4 || f == 5) s += ROOK_CENTRE;
+        s += rook_imbalance[pawn_index(c)];
+        if (endgame) s += mobility[ROOK][mobility_count(sq, ROOK, c)];
+        break;
+    case QUEEN:
+        s += queen_pcsq[t];
+        if (endgame) s += mobility[QUEEN][mobility_count(sq, QUEEN, c)];
+        if (rook_rank[c][f] != none_row[c]) s += QUEEN_ROOK_FILE;
+        if (t / 8 == 1) s += QUEEN_SEVENTH;
+        break;
+    }
+    return s;
+}
+
 }  // namespace
 
 int eval()
@@ -225,10 +265,34 @@ int eval()
     if (side == DARK) hashpawn ^= hash_code[SIDE_KEY];
     Stage = game_stage(n_pawns, n_pieces);
 
-    // Pawn hash probe
+    // The pawn hash entry is probed once the pieces are scored; its cache line is asked for
+    // now, so that the scoring hides the wait.
     const uint64_t pawn_key = hashpawn ^ pawn_stage_key(Stage);
-    bool pawn_hit = false;
+    if (hashing) HashPawnPrefetch(pawn_key);
+
+    // Dead draw: bare kings or a single minor, no pawns
+    if (piece_mat[LIGHT] + piece_mat[DARK] <= 399 && n_pawns == 0) {
+        if (hashing && HashPawnFind(pawn_key)) ++hash_pawn_hit;
+        return 0;
+    }
+
+    // Pieces; the pawns and kings are listed for the pawn structure below.
+    int score[2] = {piece_mat[LIGHT] + pawn_mat[LIGHT], piece_mat[DARK] + pawn_mat[DARK]};
+    int listed[64], n_listed = 0;
+    const bool early = Stage <= STAGE_EARLY_MIDGAME, endgame = Stage == STAGE_ENDGAME;
+    for (int sq = 0; sq < 64; ++sq) {
+        const int c = color[sq];
+        if (c == EMPTY) continue;
+        const int p = piece[sq];
+        if (p == PAWN || p == KING)
+            listed[n_listed++] = sq;
+        else
+            score[c] += piece_score(sq, p, c, early, endgame);
+    }
+
+    // Pawn structure: from the pawn hash table when it knows it
     int pawn_score = 0;
+    bool pawn_hit = false;
     if (hashing) {
         if (const HashPawnEntry* e = HashPawnFind(pawn_key)) {
             pawn_score = e->score;
@@ -236,59 +300,17 @@ int eval()
             ++hash_pawn_hit;
         }
     }
-
-    // Dead draw: bare kings or a single minor, no pawns
-    if (piece_mat[LIGHT] + piece_mat[DARK] <= 399 && n_pawns == 0) return 0;
-
-    // Pieces
-    int score[2] = {piece_mat[LIGHT] + pawn_mat[LIGHT], piece_mat[DARK] + pawn_mat[DARK]};
-    int pawn_sum[2] = {0, 0};
-    const bool early = Stage <= STAGE_EARLY_MIDGAME, endgame = Stage == STAGE_ENDGAME;
-    for (int sq = 0; sq < 64; ++sq) {
-        const int c = color[sq];
-        if (c == EMPTY) continue;
-        const int p = piece[sq];
-        const int t = c == LIGHT ? sq : flip[sq];  // table index from the owner's side
-        const int r = ROW(sq), f = COL(sq) + 1;
-        const int xc = c ^ 1;
-        int s = 0;
-        switch (p) {
-        case PAWN:
-            if (!pawn_hit) pawn_sum[c] += c == LIGHT ? eval_light_pawn(sq) : eval_dark_pawn(sq);
-            break;
-        case KNIGHT:
-            s += early ? knight_opemid_pcsq[t] : knight_lmidend_pcsq[t];
-            s -= lone_minor(c);
-            s += knight_imbalance[pawn_index(c)];
-            if (endgame) s += mobility[KNIGHT][mobility_count(sq, KNIGHT, c)];
-            break;
-        case BISHOP:
-            if (early) s -= blocked_bishop(sq, c);
-            s += early ? bishop_opemid_pcsq[t] : bishop_lmidend_pcsq[t];
-            s -= lone_minor(c);
-            if (endgame) s += mobility[BISHOP][mobility_count(sq, BISHOP, c)];
-            break;
-        case ROOK:
-            s += rook_pcsq[t];
-            if (rook_rank[c][f] != none_row[c] && rook_rank[c][f] != r) s += DOUBLED_ROOK;
-            if (pawn_rank[c][f] == none_row[c])
-                s += pawn_rank[xc][f] == none_row[xc] ? ROOK_OPEN : ROOK_HALF_OPEN;
-            if (t / 8 == 1) s += ROOK_SEVENTH;
-            if (f == 4 || f == 5) s += ROOK_CENTRE;
-            s += rook_imbalance[pawn_index(c)];
-            if (endgame) s += mobility[ROOK][mobility_count(sq, ROOK, c)];
-            break;
-        case QUEEN:
-            s += queen_pcsq[t];
-            if (endgame) s += mobility[QUEEN][mobility_count(sq, QUEEN, c)];
-            if (rook_rank[c][f] != none_row[c]) s += QUEEN_ROOK_FILE;
-            if (t / 8 == 1) s += QUEEN_SEVENTH;
-            break;
-        case KING:
-            if (endgame && !pawn_hit) pawn_sum[c] += king_endgame_pcsq[t];
-            break;
+    if (!pawn_hit) {
+        int pawn_sum[2] = {0, 0};
+        for (int i = 0; i < n_listed; ++i) {
+            const int sq = listed[i], c = color[sq];
+            if (piece[sq] == PAWN)
+                pawn_sum[c] += c == LIGHT ? eval_light_pawn(sq) : eval_dark_pawn(sq);
+            else if (endgame)
+                pawn_sum[c] += king_endgame_pcsq[c == LIGHT ? sq : flip[sq]];
         }
-        score[c] += s;
+        pawn_score = pawn_sum[LIGHT] - pawn_sum[DARK];
+        if (hashing) HashPawnInsert(pawn_key, (int16_t)pawn_score);
     }
 
     // Whole-side terms
@@ -297,12 +319,6 @@ int eval()
         if (bishop_mat[c] == 2) score[c] += BISHOP_PAIR - n_pawns;
         if (knight_mat[c] == 2) score[c] -= KNIGHT_PAIR;
         if (rook_mat[c] == 2) score[c] -= ROOK_PAIR;
-    }
-
-    // Pawn structure
-    if (!pawn_hit) {
-        pawn_score = pawn_sum[LIGHT] - pawn_sum[DARK];
-        if (hashing) HashPawnInsert(pawn_key, (int16_t)pawn_score);
     }
 
     int total = score[LIGHT] - score[DARK] + pawn_score;

@@ -108,6 +108,8 @@ int makemove(Move m)
     hashcode ^= hash_code[SIDE_KEY];
     side ^= 1;
     xside ^= 1;
+    if (key_prefetch.base)
+        __builtin_prefetch(key_prefetch.base + ((hashcode & key_prefetch.mask) << key_prefetch.shift));
 
     if (newattack(king_position[xside], side)) {
         takeback();

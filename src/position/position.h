@@ -78,6 +78,16 @@ extern int ep;
 extern int fifty;
 extern int king_position[2];
 extern uint64_t hashcode;
+// The transposition table's slots as makemove sees them: once a move has changed
+// `hashcode`, makemove asks for the slot's cache line (base + ((hashcode & mask) << shift))
+// before it tests the move's legality, so that the probe of the next node finds it loaded.
+// The table sets it when its size is a power of two; with a null base nothing is asked.
+struct KeyPrefetch {
+    const char* base;
+    uint64_t mask;
+    unsigned shift;
+};
+extern KeyPrefetch key_prefetch;
 extern uint32_t hash;
 extern int ply;
 extern int hply;

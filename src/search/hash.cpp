@@ -82,12 +82,15 @@ void HashInit()
 {
     free_table_memory(HashTable);
     HashTable = nullptr;
+    key_prefetch = {nullptr, 0, 0};
     NUM_HASH_ENTRIES = 0;
     if (mb_hash <= 0) return;  // no table: callers keep `hashing` at 0
     uint64_t entries = (uint64_t)mb_hash * 65536;
     HashTable = (HashEntry*)alloc_table(entries, "HASH");
     if (!HashTable) return;
     NUM_HASH_ENTRIES = (uint32_t)entries;
+    if ((entries & (entries - 1)) == 0)
+        key_prefetch = {reinterpret_cast<const char*>(HashTable), entries - 1, 4};
     printf("%llu ko for HASH (%u entries)\n", (unsigned long long)(entries * 16 / 1024),
            NUM_HASH_ENTRIES);
 }
@@ -141,6 +144,11 @@ HashPawnEntry* HashPawnFind(uint64_t key)
     if (e->status == SLOT_EMPTY || e->key != key) return nullptr;
     e->status = SLOT_CURRENT;
     return e;
+}
+
+void HashPawnPrefetch(uint64_t key)
+{
+    if (HashPawnTable) __builtin_prefetch(&HashPawnTable[slot_of(key, NUM_HASH_PAWN_ENTRIES)]);
 }
 
 int HashPawnInsert(uint64_t key, int16_t score)

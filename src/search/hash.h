@@ -44,6 +44,8 @@ void HashPawnInit();
 HashEntry* HashFind(uint64_t key);
 int HashInsert(uint64_t key, int16_t score, uint16_t move, uint8_t depth, uint8_t type);
 HashPawnEntry* HashPawnFind(uint64_t key);
+// Asks for the cache line of a key's pawn slot ahead of its HashPawnFind.
+void HashPawnPrefetch(uint64_t key);
 int HashPawnInsert(uint64_t key, int16_t score);
 void HashReset();
 void HashPawnReset();
