@@ -137,14 +137,12 @@ int mobility_count(int sq, int p, int c)
 {
     int count = 0;
     for (int d = 0; d < offsets[p]; ++d) {
-        for (int n = mailbox[mailbox64[sq] + offset[p][d]]; n != -1;
-             n = mailbox[mailbox64[n] + offset[p][d]]) {
-            if (color[n] != EMPTY) {
-                if (color[n] != c) ++count;
+        for (const int8_t* t = piece_rays.to[p][sq][d]; *t >= 0; ++t) {
+            if (color[*t] != EMPTY) {
+                if (color[*t] != c) ++count;
                 break;
             }
             ++count;
-            if (!slide[p]) break;
         }
     }
     return count;

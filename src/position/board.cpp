@@ -27,7 +27,7 @@ Move null_move;
 const char piece_char[7] = "PNBRQK";
 
 // 10x12 mailbox: the board with a two-wide border of -1, used to step along directions.
-const int mailbox[120] = {
+constexpr int mailbox[120] = {
     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
     -1,  0,  1,  2,  3,  4,  5,  6,  7, -1,
@@ -42,7 +42,7 @@ const int mailbox[120] = {
     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1
 };
 
-const int mailbox64[64] = {
+constexpr int mailbox64[64] = {
     21, 22, 23, 24, 25, 26, 27, 28,
     31, 32, 33, 34, 35, 36, 37, 38,
     41, 42, 43, 44, 45, 46, 47, 48,
@@ -53,9 +53,9 @@ const int mailbox64[64] = {
     91, 92, 93, 94, 95, 96, 97, 98
 };
 
-const int slide[6] = {0, 0, 1, 1, 1, 0};
-const int offsets[6] = {0, 8, 4, 4, 8, 8};
-const int offset[6][8] = {
+constexpr int slide[6] = {0, 0, 1, 1, 1, 0};
+constexpr int offsets[6] = {0, 8, 4, 4, 8, 8};
+constexpr int offset[6][8] = {
     {0, 0, 0, 0, 0, 0, 0, 0},
     {-21, -19, -12, -8, 8, 12, 19, 21},
     {-11, -9, 9, 11, 0, 0, 0, 0},
@@ -63,6 +63,33 @@ const int offset[6][8] = {
     {-11, -10, -9, -1, 1, 9, 10, 11},
     {-11, -10, -9, -1, 1, 9, 10, 11}
 };
+
+namespace {
+
+constexpr PieceRays make_piece_rays()
+{
+    PieceRays r{};
+    for (int p = 0; p < 6; ++p) {
+        for (int sq = 0; sq < 64; ++sq) {
+            for (int j = 0; j < 8; ++j) {
+                int n = 0;
+                if (j < offsets[p]) {
+                    for (int t = mailbox[mailbox64[sq] + offset[p][j]]; t != -1;
+                         t = mailbox[mailbox64[t] + offset[p][j]]) {
+                        r.to[p][sq][j][n++] = (int8_t)t;
+                        if (!slide[p]) break;
+                    }
+                }
+                r.to[p][sq][j][n] = -1;
+            }
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+constexpr PieceRays piece_rays = make_piece_rays();
 
 // ANDed into `castle` for both squares of every move: a king or rook leaving (or a
 // rook being taken on) its home square loses the matching rights.

@@ -59,17 +59,15 @@ void gen_pawn(int sq, bool captures_only)
 
 void gen_piece(int sq, bool captures_only)
 {
-    int p = piece[sq];
+    const int p = piece[sq];
     for (int j = 0; j < offsets[p]; ++j) {
-        for (int n = sq;;) {
-            n = mailbox[mailbox64[n] + offset[p][j]];
-            if (n == -1) break;
+        for (const int8_t* t = piece_rays.to[p][sq][j]; *t >= 0; ++t) {
+            const int n = *t;
             if (color[n] != EMPTY) {
                 if (color[n] == xside) gen_push(sq, n, MF_CAPTURE);
                 break;
             }
             if (!captures_only) gen_push(sq, n, 0);  // a quiet piece move has no flag
-            if (!slide[p]) break;
         }
     }
 }

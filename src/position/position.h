@@ -107,6 +107,13 @@ extern const int mailbox64[64];
 extern const int slide[6];
 extern const int offsets[6];
 extern const int offset[6][8];
+// The squares a piece reaches from a square on an empty board, direction by direction in
+// the order of offset[p]; every list ends with -1 (a slider's runs to the edge, another's
+// holds at most one square). A walk reads one entry a step instead of two mailbox lookups.
+struct PieceRays {
+    int8_t to[6][64][8][8];
+};
+extern const PieceRays piece_rays;
 extern const int castle_mask[64];
 extern const int init_color[64];
 extern const int init_piece[64];
