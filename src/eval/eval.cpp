@@ -222,9 +222,10 @@ int eval()
         }
     }
     hashpawn = 0;
-    for (int sq = 0; sq < 64; ++sq) {
+    const uint64_t occupied = ~squares_of(EMPTY);
+    for (uint64_t m = occupied; m;) {
+        const int sq = next_square(m);
         const int c = color[sq];
-        if (c == EMPTY) continue;
         const int p = piece[sq], r = ROW(sq), f = COL(sq) + 1;
         if (p == PAWN) {
             hashpawn ^= piece_key(sq, c, PAWN);
@@ -278,9 +279,9 @@ int eval()
     int score[2] = {piece_mat[LIGHT] + pawn_mat[LIGHT], piece_mat[DARK] + pawn_mat[DARK]};
     int listed[64], n_listed = 0;
     const bool early = Stage <= STAGE_EARLY_MIDGAME, endgame = Stage == STAGE_ENDGAME;
-    for (int sq = 0; sq < 64; ++sq) {
+    for (uint64_t m = occupied; m;) {
+        const int sq = next_square(m);
         const int c = color[sq];
-        if (c == EMPTY) continue;
         const int p = piece[sq];
         if (p == PAWN || p == KING)
             listed[n_listed++] = sq;

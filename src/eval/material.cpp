@@ -45,8 +45,8 @@ int mat_balance()
 {
     piece_mat[LIGHT] = piece_mat[DARK] = 0;
     nullmat = 0;
-    for (int sq = 0; sq < 64; ++sq) {
-        if (color[sq] == EMPTY) continue;
+    for (uint64_t m = ~squares_of(EMPTY); m;) {
+        const int sq = next_square(m);
         int v = piece_value[piece[sq]];
         piece_mat[color[sq]] += v;
         if (piece[sq] != PAWN) nullmat += v;

@@ -87,8 +87,8 @@ void gen_ep()
 void gen_all(bool captures_only)
 {
     first_move[ply + 1] = first_move[ply];
-    for (int sq = 0; sq < 64; ++sq) {
-        if (color[sq] != side) continue;
+    for (uint64_t m = squares_of(side); m;) {
+        const int sq = next_square(m);
         if (piece[sq] == PAWN)
             gen_pawn(sq, captures_only);
         else

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 enum { LIGHT = 0, DARK = 1 };
 enum { PAWN = 0, KNIGHT = 1, BISHOP = 2, ROOK = 3, QUEEN = 4, KING = 5, EMPTY = 6 };
 
@@ -78,6 +82,34 @@ extern int ep;
 extern int fifty;
 extern int king_position[2];
 extern uint64_t hashcode;
+
+// The squares whose color[] entry equals `c` (LIGHT, DARK or EMPTY) as a mask, bit sq for
+// square sq: a scan for the pieces visits only their squares, in the same ascending order,
+// with next_square.
+inline uint64_t squares_of(int c)
+{
+#ifdef __SSE2__
+    const __m128i want = _mm_set1_epi32(c);
+    uint64_t m = 0;
+    for (int sq = 0; sq < 64; sq += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color + sq));
+        m |= (uint64_t)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, want))) << sq;
+    }
+    return m;
+#else
+    uint64_t m = 0;
+    for (int sq = 0; sq < 64; ++sq) m |= (uint64_t)(color[sq] == c) << sq;
+    return m;
+#endif
+}
+
+// The lowest square of a non-empty mask, taken out of it.
+inline int next_square(uint64_t& m)
+{
+    const int sq = __builtin_ctzll(m);
+    m &= m - 1;
+    return sq;
+}
 // The transposition table's slots as makemove sees them: once a move has changed
 // `hashcode`, makemove asks for the slot's cache line (base + ((hashcode & mask) << shift))
 // before it tests the move's legality, so that the probe of the next node finds it loaded.
