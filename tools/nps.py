@@ -13,6 +13,7 @@ loading are left out). Run it with a core to itself: no build or match beside it
 """
 import argparse
 import os
+import pty
 import re
 import select
 import shutil
@@ -50,8 +51,8 @@ class Lines:
     """The engine's output line by line, waiting at most a given time for each (read from
     the descriptor itself, so that no line waits unseen in a buffer)."""
 
-    def __init__(self, p):
-        self.fd = p.stdout.fileno()
+    def __init__(self, fd):
+        self.fd = fd
         self.pending = b""
         self.closed = False
 
@@ -67,16 +68,25 @@ class Lines:
                 return None
             self.pending += chunk
         line, self.pending = self.pending.split(b"\n", 1)
-        return line.decode(errors="replace")
+        return line.decode(errors="replace").rstrip("\r")
 
 
-def measure(cmd, cwd, setup, go, seconds, sync):
+def measure(cmd, cwd, setup, go, seconds, sync, terminal=False):
     """Starts the engine, sends the setup texts half a second apart (an engine may need the
     time to take "protover"; an XBoard engine, with sync, is pinged as well), then go;
-    returns (nodes, cpu seconds since go) of its last thinking line within seconds + 3 s."""
-    p = subprocess.Popen(cmd, cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    returns (nodes, cpu seconds since go) of its last thinking line within seconds + 3 s.
+    With terminal, the engine writes to a pseudo-terminal instead of a pipe (GNU Chess holds
+    its thinking lines back when its output is not a terminal)."""
+    if terminal:
+        master, slave = pty.openpty()
+        out = slave
+    else:
+        out = subprocess.PIPE
+    p = subprocess.Popen(cmd, cwd=cwd, stdin=subprocess.PIPE, stdout=out,
                          stderr=subprocess.DEVNULL, text=True, bufsize=1)
-    lines = Lines(p)
+    if terminal:
+        os.close(slave)
+    lines = Lines(master if terminal else p.stdout.fileno())
     try:
         for text in setup:
             p.stdin.write(text)
@@ -105,6 +115,8 @@ def measure(cmd, cwd, setup, go, seconds, sync):
     finally:
         p.kill()
         p.wait()
+        if terminal:
+            os.close(master)
 
 
 def edit_commands(fen):
@@ -134,8 +146,8 @@ def engine_run(name, fen, seconds, wd, peer_wd):
         return measure([os.path.join(wd, "ovra")], wd, setup, "on\n", seconds, False)
     position = edit_commands(fen) if name == "fairymax" else f"setboard {fen}\n"
     setup = ["xboard\nprotover 2\n", f"new\nforce\neasy\npost\n{position}st {seconds}\n"]
-    for _ in range(2):  # GNU Chess now and then prints nothing for a search: try again
-        nodes, cpu = measure(ENGINES[name], peer_wd, setup, "go\n", seconds, True)
+    for _ in range(3):  # GNU Chess now and then answers nothing at start-up: try again
+        nodes, cpu = measure(ENGINES[name], peer_wd, setup, "go\n", seconds, True, name == "gnuchess")
         if nodes:
             break
     return nodes, cpu
