@@ -14,6 +14,7 @@ loading are left out). Run it with a core to itself: no build or match beside it
 import argparse
 import os
 import pty
+import termios
 import re
 import select
 import shutil
@@ -75,34 +76,37 @@ def measure(cmd, cwd, setup, go, seconds, sync, terminal=False):
     """Starts the engine, sends the setup texts half a second apart (an engine may need the
     time to take "protover"; an XBoard engine, with sync, is pinged as well), then go;
     returns (nodes, cpu seconds since go) of its last thinking line within seconds + 3 s.
-    With terminal, the engine writes to a pseudo-terminal instead of a pipe (GNU Chess holds
+    With terminal, the engine talks through a pseudo-terminal instead of pipes (GNU Chess holds
     its thinking lines back when its output is not a terminal)."""
     if terminal:
         master, slave = pty.openpty()
-        out = slave
-    else:
-        out = subprocess.PIPE
-    p = subprocess.Popen(cmd, cwd=cwd, stdin=subprocess.PIPE, stdout=out,
-                         stderr=subprocess.DEVNULL, text=True, bufsize=1)
-    if terminal:
+        mode = termios.tcgetattr(slave)
+        mode[3] &= ~termios.ECHO  # what is sent is not read back as output
+        termios.tcsetattr(slave, termios.TCSANOW, mode)
+        p = subprocess.Popen(cmd, cwd=cwd, stdin=slave, stdout=slave, stderr=subprocess.DEVNULL)
         os.close(slave)
+        to_engine = os.fdopen(master, "w", buffering=1, closefd=False)
+    else:
+        p = subprocess.Popen(cmd, cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        to_engine = p.stdin
     lines = Lines(master if terminal else p.stdout.fileno())
     try:
         for text in setup:
-            p.stdin.write(text)
-            p.stdin.flush()
+            to_engine.write(text)
+            to_engine.flush()
             time.sleep(0.5)
         if sync:
             # The engine has taken every command before it when it answers the ping.
-            p.stdin.write("ping 1\n")
-            p.stdin.flush()
+            to_engine.write("ping 1\n")
+            to_engine.flush()
             deadline = time.time() + 10
             while (line := lines.next(deadline)) is not None and not line.startswith("pong 1"):
                 pass
         time.sleep(1.0)  # start-up and loading, not counted
         start = cpu_seconds(p.pid)
-        p.stdin.write(go)
-        p.stdin.flush()
+        to_engine.write(go)
+        to_engine.flush()
         last = (0, 0.0)
         deadline = time.time() + seconds + 3
         while (line := lines.next(deadline)) is not None:
