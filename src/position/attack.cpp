@@ -5,58 +5,14 @@
 
 namespace {
 
-constexpr int offsetsoptim[4] = {4, 4, 8, 8};
-constexpr int offsetoptim[4][8] = {
-    {10, -10, -1, 1, 0, 0, 0, 0},           // orthogonal rays: rook, queen
-    {11, -11, 9, -9, 0, 0, 0, 0},           // diagonal rays: bishop, queen
-    {8, -8, 12, -12, 19, -19, 21, -21},     // knight jumps
-    {10, -10, -1, 1, 11, -11, 9, -9}        // king steps
-};
-
-// The squares of each ray and jump above, listed per square once and for all: a walk reads
-// one entry a step instead of two mailbox lookups. Every list ends with -1.
-struct Lines {
-    int8_t ray[64][8][8];   // groups 0 and 1: directions 0-3 orthogonal, 4-7 diagonal
-    int8_t jump[2][64][9];  // groups 2 and 3: knight and king targets
-};
-
-constexpr Lines make_lines()
+// Whether the first man on one of the slider's rays from sq (the shared ray lists of the
+// board) is side s's `slider` or queen.
+bool ray_hits(int sq, int s, int slider)
 {
-    Lines l{};
-    auto step = [](int sq, int offset) {
-        // A mailbox offset is 10 per row and 1 per column; rows run from rank 8 down.
-        const int sign = offset < 0 ? -1 : 1;
-        const int rows = (offset + 5 * sign) / 10, cols = offset - 10 * rows;
-        const int r = sq / 8 + rows, c = sq % 8 + cols;
-        return r < 0 || r > 7 || c < 0 || c > 7 ? -1 : r * 8 + c;
-    };
-    for (int sq = 0; sq < 64; ++sq) {
-        for (int group = 0; group < 2; ++group) {
-            for (int k = 0; k < 4; ++k) {
-                int n = 0;
-                for (int t = step(sq, offsetoptim[group][k]); t != -1; t = step(t, offsetoptim[group][k]))
-                    l.ray[sq][group * 4 + k][n++] = (int8_t)t;
-                l.ray[sq][group * 4 + k][n] = -1;
-            }
-        }
-        for (int group = 2; group < 4; ++group) {
-            int n = 0;
-            for (int k = 0; k < offsetsoptim[group]; ++k)
-                if (int t = step(sq, offsetoptim[group][k]); t != -1) l.jump[group - 2][sq][n++] = (int8_t)t;
-            l.jump[group - 2][sq][n] = -1;
-        }
-    }
-    return l;
-}
-
-constexpr Lines lines = make_lines();
-
-bool ray_hits(int sq, int s, int group, int p1, int p2)
-{
-    for (int k = 0; k < 4; ++k) {
-        for (const int8_t* t = lines.ray[sq][group * 4 + k]; *t >= 0; ++t) {
+    for (int d = 0; d < offsets[slider]; ++d) {
+        for (const int8_t* t = piece_rays.to[slider][sq][d]; *t >= 0; ++t) {
             if (color[*t] != EMPTY) {
-                if (color[*t] == s && (piece[*t] == p1 || piece[*t] == p2)) return true;
+                if (color[*t] == s && (piece[*t] == slider || piece[*t] == QUEEN)) return true;
                 break;
             }
         }
@@ -64,10 +20,13 @@ bool ray_hits(int sq, int s, int group, int p1, int p2)
     return false;
 }
 
-bool step_hits(int sq, int s, int group, int p)
+// Whether side s has a `p` (knight or king) one jump or step from sq.
+bool step_hits(int sq, int s, int p)
 {
-    for (const int8_t* t = lines.jump[group - 2][sq]; *t >= 0; ++t)
-        if (color[*t] == s && piece[*t] == p) return true;
+    for (int d = 0; d < offsets[p]; ++d) {
+        const int t = piece_rays.to[p][sq][d][0];
+        if (t >= 0 && color[t] == s && piece[t] == p) return true;
+    }
     return false;
 }
 
@@ -82,10 +41,10 @@ int newattack(int sq, int s)
         if (sq >= 7 && COL(sq - 7) != 0 && color[sq - 7] == DARK && piece[sq - 7] == PAWN) return 1;
         if (sq >= 9 && COL(sq - 9) != 7 && color[sq - 9] == DARK && piece[sq - 9] == PAWN) return 1;
     }
-    if (ray_hits(sq, s, 0, ROOK, QUEEN)) return 1;
-    if (ray_hits(sq, s, 1, BISHOP, QUEEN)) return 1;
-    if (step_hits(sq, s, 2, KNIGHT)) return 1;
-    if (step_hits(sq, s, 3, KING)) return 1;
+    if (ray_hits(sq, s, ROOK)) return 1;
+    if (ray_hits(sq, s, BISHOP)) return 1;
+    if (step_hits(sq, s, KNIGHT)) return 1;
+    if (step_hits(sq, s, KING)) return 1;
     return 0;
 }
 

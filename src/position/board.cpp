@@ -14,7 +14,7 @@ int ep;
 int fifty;
 int king_position[2];
 uint64_t hashcode;
-KeyPrefetch key_prefetch = {nullptr, 0, 0};
+KeyPrefetch key_prefetch = {nullptr, 0};
 uint32_t hash;
 int ply;
 int hply;

@@ -109,7 +109,7 @@ int makemove(Move m)
     side ^= 1;
     xside ^= 1;
     if (key_prefetch.base)
-        __builtin_prefetch(key_prefetch.base + ((hashcode & key_prefetch.mask) << key_prefetch.shift));
+        __builtin_prefetch(key_prefetch.base + 16 * (hashcode & key_prefetch.mask));
 
     if (newattack(king_position[xside], side)) {
         takeback();

@@ -83,41 +83,13 @@ extern int fifty;
 extern int king_position[2];
 extern uint64_t hashcode;
 
-// The squares whose color[] entry equals `c` (LIGHT, DARK or EMPTY) as a mask, bit sq for
-// square sq: a scan for the pieces visits only their squares, in the same ascending order,
-// with next_square.
-inline uint64_t squares_of(int c)
-{
-#ifdef __SSE2__
-    const __m128i want = _mm_set1_epi32(c);
-    uint64_t m = 0;
-    for (int sq = 0; sq < 64; sq += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color + sq));
-        m |= (uint64_t)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, want))) << sq;
-    }
-    return m;
-#else
-    uint64_t m = 0;
-    for (int sq = 0; sq < 64; ++sq) m |= (uint64_t)(color[sq] == c) << sq;
-    return m;
-#endif
-}
-
-// The lowest square of a non-empty mask, taken out of it.
-inline int next_square(uint64_t& m)
-{
-    const int sq = __builtin_ctzll(m);
-    m &= m - 1;
-    return sq;
-}
-// The transposition table's slots as makemove sees them: once a move has changed
-// `hashcode`, makemove asks for the slot's cache line (base + ((hashcode & mask) << shift))
-// before it tests the move's legality, so that the probe of the next node finds it loaded.
-// The table sets it when its size is a power of two; with a null base nothing is asked.
+// The transposition table's 16-byte slots as makemove sees them: once a move has changed
+// `hashcode`, makemove asks for the slot's cache line (base + 16 * (hashcode & mask)) before
+// it tests the move's legality, so that the probe of the next node finds it loaded. The
+// table sets it when its size is a power of two; with a null base nothing is asked.
 struct KeyPrefetch {
     const char* base;
     uint64_t mask;
-    unsigned shift;
 };
 extern KeyPrefetch key_prefetch;
 extern uint32_t hash;
@@ -146,6 +118,35 @@ struct PieceRays {
     int8_t to[6][64][8][8];
 };
 extern const PieceRays piece_rays;
+
+// The squares whose color[] entry equals `c` (LIGHT, DARK or EMPTY) as a mask, bit sq for
+// square sq: a scan for the pieces visits only their squares, in the same ascending order,
+// with next_square.
+inline uint64_t squares_of(int c)
+{
+#ifdef __SSE2__
+    const __m128i want = _mm_set1_epi32(c);
+    uint64_t m = 0;
+    for (int sq = 0; sq < 64; sq += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color + sq));
+        m |= (uint64_t)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, want))) << sq;
+    }
+    return m;
+#else
+    uint64_t m = 0;
+    for (int sq = 0; sq < 64; ++sq) m |= (uint64_t)(color[sq] == c) << sq;
+    return m;
+#endif
+}
+
+// The lowest square of a non-empty mask, taken out of it.
+inline int next_square(uint64_t& m)
+{
+    const int sq = __builtin_ctzll(m);
+    m &= m - 1;
+    return sq;
+}
+
 extern const int castle_mask[64];
 extern const int init_color[64];
 extern const int init_piece[64];

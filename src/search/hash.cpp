@@ -82,7 +82,7 @@ void HashInit()
 {
     free_table_memory(HashTable);
     HashTable = nullptr;
-    key_prefetch = {nullptr, 0, 0};
+    key_prefetch = {nullptr, 0};
     NUM_HASH_ENTRIES = 0;
     if (mb_hash <= 0) return;  // no table: callers keep `hashing` at 0
     uint64_t entries = (uint64_t)mb_hash * 65536;
@@ -90,7 +90,7 @@ void HashInit()
     if (!HashTable) return;
     NUM_HASH_ENTRIES = (uint32_t)entries;
     if ((entries & (entries - 1)) == 0)
-        key_prefetch = {reinterpret_cast<const char*>(HashTable), entries - 1, 4};
+        key_prefetch = {reinterpret_cast<const char*>(HashTable), entries - 1};
     printf("%llu ko for HASH (%u entries)\n", (unsigned long long)(entries * 16 / 1024),
            NUM_HASH_ENTRIES);
 }
