@@ -6,9 +6,9 @@
 //           its depth, bit 7 the move ends a line (leaf);
 //   byte 1: bits 0-5 destination, bits 6-7 non-zero when the move may be played.
 // The pair 0xFF 0xFF ends the file. Castling is the king's two-file move; promotions are
-// not stored. Nothing is indexed: a lookup replays every line on a board of its own,
-// keyed by two XOR keys over the pieces, and takes the move that follows wherever the
-// keys match the position asked for. The tournament book is asked first; the main book
+// not stored. Nothing is indexed: a lookup plays through the whole tree on a board of its
+// own, keyed by two XOR keys over the pieces, and takes the move that follows wherever
+// the keys match the position asked for. The tournament book is asked first; the main book
 // only when the tournament book offers nothing.
 #include "book/book.h"
 
@@ -175,18 +175,55 @@ int load_books()
 uint32_t target1, target2;
 int target_side;
 
-// Replays line[0..depth] from the initial position; the move that follows the first
+// The walk's boards: the position before each move of the current line, replayed from
+// the initial position, with the first position of the line up to it whose keys match the
+// target. Lines share their first moves, so a board stays valid until the move before it
+// changes, and each record of the tree is played once.
+struct LineBoard {
+    signed char bord[80];
+    uint32_t hk1, hk2;
+    int first_match;  // index of the first matching position so far, -1 when none
+};
+LineBoard line_board[MAX_LINE + 1];
+int boards_valid;  // line_board[0 .. boards_valid - 1] belong to the current line
+
+void start_line_boards()
+{
+    LineBoard& b = line_board[0];
+    BOEK_BEGIN();
+    memcpy(b.bord, _BORD, sizeof _BORD);
+    b.hk1 = HK1_BEGIN;
+    b.hk2 = HK2_BEGIN;
+    b.first_match = b.hk1 == target1 && b.hk2 == target2 ? 0 : -1;
+    boards_valid = 1;
+}
+
+// The board before move k of the line, played on from the earlier boards where the line
+// changed.
+const LineBoard& board_before(const unsigned char (*line)[2], int k)
+{
+    for (int j = boards_valid; j <= k; ++j) {
+        const LineBoard& prev = line_board[j - 1];
+        LineBoard& b = line_board[j];
+        memcpy(_BORD, prev.bord, sizeof _BORD);
+        HK1 = prev.hk1;
+        HK2 = prev.hk2;
+        BOEKIN(BVELD[line[j - 1][0] & 63], BVELD[line[j - 1][1] & 63]);
+        memcpy(b.bord, _BORD, sizeof _BORD);
+        b.hk1 = HK1;
+        b.hk2 = HK2;
+        b.first_match = prev.first_match >= 0 ? prev.first_match : HK1 == target1 && HK2 == target2 ? j : -1;
+    }
+    if (k >= boards_valid) boards_valid = k + 1;
+    return line_board[k];
+}
+
+// The line line[0..depth] from the initial position: the move that follows its first
 // position whose keys match the target is a candidate.
 void evaluate_line(const unsigned char (*line)[2], int depth)
 {
-    BOEK_BEGIN();
-    HK1 = HK1_BEGIN;
-    HK2 = HK2_BEGIN;
-    int k = 0;
-    while (HK1 != target1 || HK2 != target2) {
-        BOEKIN(BVELD[line[k][0] & 63], BVELD[line[k][1] & 63]);
-        if (++k > depth) return;
-    }
+    const int k = board_before(line, depth).first_match;
+    if (k < 0) return;
     if (line[k][1] < 64 || (k & 1) != target_side) return;
     const int from = BVELD[line[k][0] & 63], to = BVELD[line[k][1] & 63];
     for (int i = 0; i < AZ; ++i)
@@ -203,6 +240,7 @@ void evaluate_line(const unsigned char (*line)[2], int depth)
 void walk_book(const unsigned char* book, long size, bool tournament)
 {
     unsigned char line[MAX_LINE][2];
+    start_line_boards();
     int depth = 0;
     for (long p = 0; p + 1 < size; p += 2) {
         const unsigned char b0 = book[p], b1 = book[p + 1];
@@ -211,6 +249,8 @@ void walk_book(const unsigned char* book, long size, bool tournament)
         if (tournament && b1 == 0xFF && p + 2 < size && book[p + 2] == 0xFF) return;
         line[depth][0] = b0;
         line[depth][1] = b1;
+        // A new move at this depth: the positions after it are those of another line.
+        if (boards_valid > depth + 1) boards_valid = depth + 1;
         if (!(b0 & 0x80)) {
             if (++depth == MAX_LINE) return;
             continue;
