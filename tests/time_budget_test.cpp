@@ -92,6 +92,9 @@ TEST_F(SafeMoveTime, SlowPollsWidenTheReserve)
     note_search_speed(100000, 1000);
     EXPECT_EQ(safe_move_time(15, 15, 0, 0, 10), 0);
     EXPECT_GT(safe_move_time(60, 60, 40, 0, 10), 0);
+    // The largest interval a settings file can give: two of them still add up.
+    check_nodes = 2147483647;
+    EXPECT_NEAR(clock_reserve(), 0.1 + 2 * 2147483647.0 / 100 / 1000, 1e-6);
 }
 
 // Plays a whole game of one side on paper: each move takes its budget plus the interface's

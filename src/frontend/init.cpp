@@ -39,6 +39,12 @@ void check_settings()
         printf("ABWINDOW=%d is too small; using 1\n", mtdf_window);
         mtdf_window = 1;
     }
+    // A window wider than the score range is the whole range; wider still, the bounds
+    // around a score would overflow.
+    if (mtdf_window > INFINITE_SCORE) {
+        printf("ABWINDOW=%d is too large; using %d\n", mtdf_window, INFINITE_SCORE);
+        mtdf_window = INFINITE_SCORE;
+    }
     if (check_nodes < 1) {
         printf("CHECKNODES=%d is too small; using 1\n", check_nodes);
         check_nodes = 1;

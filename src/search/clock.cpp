@@ -59,7 +59,7 @@ double clock_reserve()
 {
     // An expired budget is seen at the next poll, up to `check_nodes` nodes later; a
     // pondering search stops at a poll as well before the clocked one can start.
-    return LATENCY_RESERVE + 2 * check_nodes / nodes_per_ms / 1000;
+    return LATENCY_RESERVE + 2.0 * check_nodes / nodes_per_ms / 1000;
 }
 
 double safe_move_time(double own, double opp, int mps, double inc, int moves_made)

@@ -8,11 +8,11 @@
 namespace {
 
 // Delta pruning: true when even the material this capture can win leaves the side to
-// move below alpha.
+// move below alpha. The margin is the user's: any int, summed without overflow.
 bool delta_prunes(Move m, int e, int alpha)
 {
     if (m.b.bits & MF_PROMOTE) return e + 875 < alpha;
-    return e + delta + see(m.b.to) < alpha;
+    return (long long)e + delta + see(m.b.to) < alpha;
 }
 
 }  // namespace

@@ -40,6 +40,16 @@ t.check("delta=true, delta margin=150cp," in out and "resign=-700, book=false\n"
 out, _ = session(build, "sd 2\nbook\non\n", cwd=workdir(build, "HASH=0\n"))
 t.check("ko for HASH" not in out and "Computer's move: " in out, "HASH=0 plays without tables", out)
 
+# Margins at the ends of the int range: the window is brought into the score range, the
+# delta margin is summed without overflow, and the engine plays with both.
+for delta in ("2147483647", "-2147483648"):
+    rc = ("HASH=1\nHPAWN=64\nCHECKNODES=10000\nNULLMOVE=1\nMTDF=0\nABWINDOW=2147483647\nFUTILITY=1\nRAZOR=1\n"
+          "DELTA=" + delta + "\n")
+    out, status = session(build, "sd 4\nbook\non\n", cwd=workdir(build, rc))
+    t.check("ABWINDOW=2147483647 is too large; using 10000\n" in out and "window=10000cp," in out
+            and "delta margin=" + delta + "cp," in out and "Computer's move: " in out and status == 0,
+            "ABWINDOW and DELTA=" + delta, out)
+
 # A missing key file ends the program with status 1.
 d = workdir(build)
 os.remove(os.path.join(d, "random1.bin"))
