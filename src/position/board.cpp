@@ -91,6 +91,32 @@ constexpr PieceRays make_piece_rays()
 
 constexpr PieceRays piece_rays = make_piece_rays();
 
+namespace {
+
+constexpr AttackMasks make_attack_masks()
+{
+    AttackMasks r{};
+    for (int i = 0; i < 2; ++i) {
+        const int p = i == 0 ? BISHOP : ROOK;
+        for (int sq = 0; sq < 64; ++sq)
+            for (int d = 0; d < 4; ++d)
+                for (const int8_t* t = piece_rays.to[p][sq][d]; *t >= 0; ++t) r.ray[i][sq][d] |= 1ULL << *t;
+    }
+    for (int sq = 0; sq < 64; ++sq) {
+        for (int d = 0; d < 4; ++d) r.lines[sq] |= r.ray[0][sq][d] | r.ray[1][sq][d];
+        for (int i = 0; i < 2; ++i) {
+            const int p = i == 0 ? KNIGHT : KING;
+            for (int d = 0; d < 8; ++d)
+                if (piece_rays.to[p][sq][d][0] >= 0) r.steps[i][sq] |= 1ULL << piece_rays.to[p][sq][d][0];
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+constexpr AttackMasks attack_masks = make_attack_masks();
+
 // ANDed into `castle` for both squares of every move: a king or rook leaving (or a
 // rook being taken on) its home square loses the matching rights.
 const int castle_mask[64] = {
