@@ -16,6 +16,14 @@ clock that went below zero, an error line of ovra.
     tools/match.py --games 20 --tc 1 --mps 40 --times 1        # 40 moves in 60 s, with
                                                                # ovra's move times of game 1
 
+Settings against settings: --rival FILE makes the opponent this build's ovra with the
+settings FILE (in a folder of its own, named "rival" in the games). With --sprt ELO0,ELO1 the
+match is played in rounds of --round games and stops as soon as a sequential probability
+ratio test (5 % errors each way) decides between "ovra is ELO0 better" and "ELO1 better";
+--games is then the most it plays:
+
+    tools/match.py --rc a.rc --rival b.rc --sprt 0,20 --games 400 --tc 0:10 --inc 0.1
+
 The exit status is 0 when no incident befell ovra and every game was played, 1 otherwise.
 """
 import argparse
@@ -205,6 +213,29 @@ def elo_with_error(scores):
     return elo(mean), (high - low) / 2
 
 
+# A sequential test stops when the log-likelihood ratio leaves these bounds: 5 % chance of
+# accepting ELO1 when ELO0 holds, and the other way round.
+SPRT_ERROR = 0.05
+
+
+def sprt_llr(wins, draws, losses, elo0, elo1):
+    """The log-likelihood ratio of "ovra is elo1 stronger" against "elo0 stronger" for the
+    results so far, in the normal approximation of the game scores."""
+    n = wins + draws + losses
+    if n == 0:
+        return 0.0
+    mean = (wins + draws / 2) / n
+    variance = (wins * (1 - mean) ** 2 + draws * (0.5 - mean) ** 2 + losses * mean ** 2) / n
+    if variance == 0:
+        return 0.0
+    s0, s1 = (1 / (1 + 10 ** (-e / 400)) for e in (elo0, elo1))
+    return n * (s1 - s0) * (2 * mean - s0 - s1) / (2 * variance)
+
+
+def sprt_bounds():
+    return math.log(SPRT_ERROR / (1 - SPRT_ERROR)), math.log((1 - SPRT_ERROR) / SPRT_ERROR)
+
+
 # --- The match ----------------------------------------------------------------------------
 
 def engine_folder(build, workdir=None, rc=None):
@@ -224,6 +255,14 @@ def engine_folder(build, workdir=None, rc=None):
         rc = shipped
     if rc and rc != "none":
         shutil.copy2(rc, os.path.join(wd, "ovra.rc"))
+    return wd
+
+
+def rival_folder(build, rc):
+    """The opponent of a settings match: this build's ovra with the settings rc, in a folder
+    of its own; the program is copied as "rival" so that the games name the two apart."""
+    wd = engine_folder(build, None, rc)
+    os.rename(os.path.join(wd, "ovra"), os.path.join(wd, "rival"))
     return wd
 
 
@@ -330,6 +369,39 @@ def report(played, games_wanted, mps, times_of, out=sys.stdout):
     return len(incidents)
 
 
+def sequential_match(args, opponent, control, extra):
+    """The match in rounds of args.round games, each opening played twice in a round, until
+    the sequential test decides or args.games were played; prints the test after each round."""
+    elo0, elo1 = (float(x) for x in args.sprt.split(","))
+    low, high = sprt_bounds()
+    rounds = max(2, args.round // 2 * 2)
+    wd = engine_folder(args.build, args.dir, args.rc)
+    lines = opening_lines(os.path.join(ROOT, "data", "mainbook.txt"), (args.games + 1) // 2, args.plies, args.seed)
+    print(f"ovra against {opponent} at {control}, XBoard folder {wd}")
+    print(f"sequential test: ovra {elo0:+g} against {elo1:+g} Elo, stops outside [{low:.2f}, {high:.2f}]")
+    played, output, hung, llr, short = [], "", False, 0.0, False
+    while len(played) < args.games and not hung and not short:
+        n = min(rounds, args.games - len(played))
+        first = len(played) // 2
+        games, output, hung = play_xboard(wd, args.engine, n, args.tc, args.mps, args.inc,
+                                          lines[first:first + (n + 1) // 2], max_moves=args.max_moves,
+                                          timeout=args.timeout, extra=extra)
+        played += games
+        _, wins, draws, losses = tally(played)
+        llr = sprt_llr(wins, draws, losses, elo0, elo1)
+        print(f"after {len(played)} games: +{wins} ={draws} -{losses}, LLR {llr:+.2f}", flush=True)
+        short = len(games) < n
+        if llr <= low or llr >= high:
+            break
+    if llr >= high:
+        print(f"sequential test: ovra is {elo1:+g} Elo stronger, not {elo0:+g}")
+    elif llr <= low:
+        print(f"sequential test: ovra is {elo0:+g} Elo stronger, not {elo1:+g}")
+    else:
+        print("sequential test: undecided")
+    return played, output, wd, hung or short
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=os.path.join(ROOT, "build"), help="folder of ovra and its data files")
@@ -348,21 +420,35 @@ def main():
     ap.add_argument("--timeout", type=float, help="stop the match after this many seconds")
     ap.add_argument("--ponder", action="store_true",
                     help="let both engines think on the opponent's time (each then needs a core of its own)")
+    ap.add_argument("--rival", help="the opponent is this build's ovra with this ovra.rc (--engine is ignored)")
+    ap.add_argument("--sprt", help="ELO0,ELO1: stop as soon as a sequential test decides between them")
+    ap.add_argument("--round", type=int, default=10, help="games between two looks of the sequential test")
     args = ap.parse_args()
 
-    for path in (XBOARD, os.path.join(args.build, "ovra"), ENGINES.get(args.engine, args.engine).split()[0]):
+    extra = [] if args.ponder else ["-xponder"]
+    if args.rival:
+        args.engine = "./rival"
+        extra += ["-sd", rival_folder(args.build, args.rival)]
+    engine_program = ENGINES.get(args.engine, args.engine).split()[0]
+    for path in (XBOARD, os.path.join(args.build, "ovra")) + (() if args.rival else (engine_program,)):
         if not os.access(path, os.X_OK):
             raise SystemExit(f"not found: {path} (apt-get install xboard xvfb {args.engine})")
     mps = 0 if float(args.inc) >= 0 else args.mps
-    played, output, wd, hung = run_match(args.build, args.engine, args.games, args.tc, args.mps, args.inc,
-                                         args.plies, args.seed, args.dir, args.rc, args.max_moves,
-                                         args.timeout, [] if args.ponder else ["-xponder"])
     control = f"{args.tc} min + {args.inc} s" if mps == 0 else f"{mps} moves in {args.tc} min"
-    print(f"ovra against {args.engine} at {control}, XBoard folder {wd}")
+    opponent = f"ovra with {args.rival}" if args.rival else args.engine
+    if args.sprt:
+        played, output, wd, hung = sequential_match(args, opponent, control, extra)
+    else:
+        played, output, wd, hung = run_match(args.build, args.engine, args.games, args.tc, args.mps, args.inc,
+                                             args.plies, args.seed, args.dir, args.rc, args.max_moves,
+                                             args.timeout, extra)
+        print(f"ovra against {opponent} at {control}, XBoard folder {wd}")
     bad = report(played, args.games, mps, args.times)
-    if hung or len(played) != args.games:
+    # A decided sequential test plays fewer games than the most it may.
+    missing = not args.sprt and len(played) != args.games
+    if hung or missing:
         print(output[-3000:])
-    sys.exit(1 if bad or hung or len(played) != args.games else 0)
+    sys.exit(1 if bad or hung or missing else 0)
 
 
 if __name__ == "__main__":
