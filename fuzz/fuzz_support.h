@@ -6,8 +6,11 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -52,10 +55,53 @@ inline bool write_file(const char* path, const void* data, size_t size)
     return fclose(f) == 0 && ok;
 }
 
+// The cap on file sizes that setup() sets holds for every file the process writes, its
+// standard error too. When that is a file (the log of a long run or of CI), a process
+// started before the cap copies standard error into it, so that the fuzzer's output and
+// the sanitizers' reports are never cut short there (a failed write of theirs ends the
+// process as a failure).
+inline void relay_stderr_past_the_cap()
+{
+    struct stat st;
+    if (fstat(2, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return;
+    }
+    if (pid == 0) {
+        // Lives until the last writer has gone, so that it passes on a report of a
+        // process that was told to stop.
+        close(ends[1]);
+        signal(SIGINT, SIG_IGN);
+        signal(SIGTERM, SIG_IGN);
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = read(ends[0], buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) _exit(0);
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t w = write(2, buf + done, (size_t)(n - done));
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) _exit(0);
+                done += w;
+            }
+        }
+    }
+    close(ends[0]);
+    dup2(ends[1], 2);
+    close(ends[1]);
+}
+
 // Once per process: a fresh folder under /tmp with the book files of the build folder
 // and the targets' settings, made the working directory and removed at exit. Files the
 // engine writes are capped at a megabyte (a request for a huge learning file fails as a
-// full disk would). Standard output goes to /dev/null unless OVRA_FUZZ_VERBOSE is set.
+// full disk would); the cap is a soft one, lifted again first in the processes that the
+// fuzzer starts. Standard output goes to /dev/null unless OVRA_FUZZ_VERBOSE is set.
 inline void setup()
 {
     static bool done = false;
@@ -73,7 +119,12 @@ inline void setup()
     write_file("ovra.rc", kSettings, strlen(kSettings));
     atexit([] { std::filesystem::remove_all(folder); });
 
-    rlimit limit = {1 << 20, 1 << 20};
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    relay_stderr_past_the_cap();
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 1 << 20);
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, SIG_IGN);
     if (!getenv("OVRA_FUZZ_VERBOSE")) {
