@@ -4,7 +4,7 @@ opening lines, played and read by the match tool (tools/match.py).
 Every game must end by the rules (mate, stalemate, a draw rule, resignation): no illegal
 move, no time forfeit, no false claim, no crash or hang of ovra, no unknown command from the
 interface. Environment: OVRA_MATCH_GAMES (default 4), OVRA_MATCH_TC (XBoard -tc, default
-0:30, which XBoard sends as "level 40 0:30 0"), OVRA_MATCH_MPS (moves per control, default
+0:20, which XBoard sends as "level 40 0:20 0"), OVRA_MATCH_MPS (moves per control, default
 40) and OVRA_MATCH_MAX_MOVES (default 40) allow a longer run by hand; tools/match.py itself
 runs the long matches.
 """
@@ -24,7 +24,7 @@ build = sys.argv[1] if len(sys.argv) > 1 else "."
 t = Failures()
 
 GAMES = int(os.environ.get("OVRA_MATCH_GAMES", "4"))
-TC = os.environ.get("OVRA_MATCH_TC", "0:30")
+TC = os.environ.get("OVRA_MATCH_TC", "0:20")
 MPS = os.environ.get("OVRA_MATCH_MPS", "40")
 # A game is capped by XBoard's draw adjudication after this many moves, so that the
 # whole match fits its time; such a game counts as played out, not as a fault.
