@@ -11,6 +11,9 @@ import sys
 import tempfile
 import time
 
+# The replay program's last line for a single input.
+LAST_LINE = "1 inputs replayed"
+
 
 def main():
     program, one_input = sys.argv[1], sys.argv[2]
@@ -28,13 +31,13 @@ def main():
             with open(log_path, "rb") as log:
                 log.seek(len(filler))
                 tail = log.read().decode("utf-8", "replace")
-            if "1 inputs replayed" in tail or time.monotonic() > deadline:
+            if LAST_LINE in tail or time.monotonic() > deadline:
                 break
             time.sleep(0.05)
     print(tail)
     if rc != 0:
         sys.exit(f"exit code {rc}")
-    if "1 inputs replayed" not in tail:
+    if LAST_LINE not in tail:
         sys.exit("the run's last line is missing from the log")
 
 
