@@ -49,7 +49,7 @@ TEST_F(Search, FindsMatesWithExactScores)
 namespace {
 
 // Makes moves given as text at the current ply, as the search would (ply grows).
-void play_in_search(std::initializer_list<const char*> moves)
+void play_in_search(const std::vector<const char*>& moves)
 {
     for (const char* text : moves) {
         gen();
@@ -95,17 +95,31 @@ TEST_F(Search, StalemateScoresTheContemptValue)
     EXPECT_EQ(text_of(pv[0][0]), "g5g7");
 }
 
-TEST_F(Search, RepetitionScoresTheContemptValue)
+TEST_F(Search, RepetitionScoresTheContemptValueForTheEngine)
 {
-    // Nf3 Nf6 Ng1 Ng8 from the start: the start position again, in the opening (-50).
-    set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    play_in_search({"g1f3", "g8f6", "f3g1"});
-    ply = 0;  // these three are game moves
-    play_in_search({"f6g8"});
-    start_clock();
-    eval();
-    ASSERT_EQ(Stage, 0);
-    EXPECT_EQ(search_nw(-10000, 10000, 8, 1), -50);
+    // Nf3 Nf6 Ng1 Ng8 from the start: the start position again, in the opening, where the
+    // engine (the side to move at the root) counts a draw as -50. The node is scored for
+    // its own side to move: -50 when that is the engine, +50 when it is the opponent.
+    struct Case {
+        int game_moves;  // of the four, made before the search starts
+        int score;       // of the repeated position's node, for its side to move
+    };
+    const Case cases[] = {
+        {3, 50},   // the engine (Black) repeats: a loss of half a pawn for it
+        {2, -50},  // the opponent (Black, in the search) repeats against the engine
+    };
+    const std::vector<const char*> moves = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    for (const Case& k : cases) {
+        reset_search();
+        set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        play_in_search({moves.begin(), moves.begin() + k.game_moves});
+        ply = 0;
+        play_in_search({moves.begin() + k.game_moves, moves.end()});
+        start_clock();
+        eval();
+        ASSERT_EQ(Stage, 0);
+        EXPECT_EQ(search_nw(-10000, 10000, 8, 1), k.score) << k.game_moves;
+    }
 
     // One half-move fewer in the window: no repetition is looked for (fifty - cnt_nm <= 3).
     takeback();

@@ -8,7 +8,16 @@
 
 namespace {
 
-inline int draw_score() { return contempt_factor(0, 0); }
+// The score of a drawn node for its side to move. The contempt value says how much the
+// engine (the side to move at the root) dislikes a draw; where the opponent is to move the
+// draw is worth as much to it as the engine gives up, so the sign turns. Without the turn
+// the engine would count a repetition it makes itself as a gain of the contempt value.
+// Null moves advance `ply` too, so its parity always names the side to move.
+inline int draw_score()
+{
+    const int contempt = contempt_factor(0, 0);
+    return (ply & 1) ? -contempt : contempt;
+}
 
 inline bool is_quiet(Move m) { return !(m.b.bits & MF_CAPTURE); }
 
