@@ -36,6 +36,9 @@ extern const char* const stage_name[4];
 
 // The stage from the pawn count and the piece count (kings in).
 int game_stage(int pawns, int pieces);
+// What a draw is worth to the engine at the stage of the position last evaluated: -50 in
+// the opening, -25 in the early middlegame, 0 later (`otherwise` for an unknown stage). The
+// search turns the sign where the opponent is to move.
 int contempt_factor(int ignored, int otherwise);
 int mat_balance();
 int mat_gain(const HistEntry& h);
