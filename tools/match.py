@@ -417,7 +417,8 @@ def main():
     ap.add_argument("--max-moves", type=int, default=0, help="adjudicate a draw after this many moves")
     ap.add_argument("--dir", help="working folder (default: a new temporary one, kept)")
     ap.add_argument("--times", type=int, action="append", default=[], help="print ovra's move times of game N")
-    ap.add_argument("--timeout", type=float, help="stop the match after this many seconds")
+    ap.add_argument("--timeout", type=float,
+                    help="stop the match (with --sprt: each round) after this many seconds")
     ap.add_argument("--ponder", action="store_true",
                     help="let both engines think on the opponent's time (each then needs a core of its own)")
     ap.add_argument("--rival", help="the opponent is this build's ovra with this ovra.rc (--engine is ignored)")
