@@ -121,13 +121,14 @@ TEST_F(Search, RepetitionScoresTheContemptValueForTheEngine)
         EXPECT_EQ(search_nw(-10000, 10000, 8, 1), k.score) << k.game_moves;
     }
 
-    // One half-move fewer in the window: no repetition is looked for (fifty - cnt_nm <= 3).
+    // One half-move fewer in the window: no repetition is looked for (fifty - cnt_nm <= 3),
+    // so the opponent's node is searched instead of scoring the draw's +50.
     takeback();
     ply = 0;
     fifty = 2;
     play_in_search({"f6g8"});
     start_clock();
-    EXPECT_NE(search_nw(-10000, 10000, 4, 1), -50);
+    EXPECT_NE(search_nw(-10000, 10000, 4, 1), 50);
 }
 
 TEST_F(Search, FiftyMoveRuleScoresTheContemptValue)
