@@ -104,14 +104,12 @@ void keep_move_count()
 }
 
 // Sets the side to move (the "white" and "black" commands). The history is dropped, and
-// with it the en-passant square, which belonged to the other side's last move. A switch
-// that would let the side to move capture the king is refused.
+// with it the en-passant square, which belonged to the other side's last move. The switch
+// is always made: XBoard passes through "black" on its way to "white" and "go" after an
+// opening line that ends in a check, so the position may be unsound for a moment; the
+// engine refuses to move only if it is still unsound when it is to search.
 void set_side_to_move(int s)
 {
-    if (in_check(s ^ 1)) {
-        printf("Error (illegal position): the side not to move is in check\n");
-        return;
-    }
     keep_move_count();
     side = s;
     xside = s ^ 1;
@@ -592,6 +590,13 @@ void xboard()
     for (;;) {
         if (side == computer_side) {
             if (input_eof()) break;
+            if (in_check(xside)) {
+                // The side to move could take the king: no search in such a position.
+                printf("Error (illegal position): the side not to move is in check\n");
+                fflush(stdout);
+                computer_side = EMPTY;
+                continue;
+            }
             xboard_engine_move();
             continue;
         }

@@ -163,6 +163,17 @@ t.check("Illegal move.\n\n" in out, "white: White to move, the history dropped",
 x.lines("new", "black", "e7e5")
 out = x.read("\nmove ") + x.read("\n")
 t.check("Anticiped move" in out, "black: the engine moves for White after Black's move", out)
+# An opening line that ends in a check, then XBoard's colour sequence: "black" leaves the
+# side in check not to move for a moment; "white" and "go" make it sound, and the engine
+# moves. Told to search while the side not to move is in check, the engine refuses.
+x.lines("new", "force", "e2e4", "c7c5", "g1f3", "g7g6", "d2d4", "f8g7", "d4c5", "d8a5", "sd 2", "black", "time 1000",
+        "otim 1000", "white", "go")
+out = x.read("\nmove ") + x.read("\n")
+t.check("Error" not in out, "black then white after a check: no error, the engine moves", out)
+x.lines("new", "force", "e2e4", "c7c5", "g1f3", "g7g6", "d2d4", "f8g7", "d4c5", "d8a5", "black", "go")
+out = x.sync()
+t.check("Error (illegal position): the side not to move is in check\n" in out and "\nmove " not in "\n" + out,
+        "go with the side not to move in check is refused", out)
 t.check(x.finish() == 0, "status 0")
 
 # --- hint -------------------------------------------------------------------------------------
