@@ -125,6 +125,16 @@ void set_side_to_move(int s)
 
 void search_now() { think(post); }
 
+// No search runs while the side not to move is in check (the side to move could take the
+// king): says so and returns true.
+bool refuse_unsound_position()
+{
+    if (!in_check(xside)) return false;
+    printf("Error (illegal position): the side not to move is in check\n");
+    fflush(stdout);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // The engine's move.
 
@@ -436,12 +446,13 @@ bool xb_analyze(const char*)
     gen();
     analyzing = 1;
     forget_anticipation();
-    search_now();
+    if (!refuse_unsound_position()) search_now();
     return true;
 }
 
 bool xb_hint(const char*)
 {
+    if (refuse_unsound_position()) return true;
     // A fresh search of this position: whatever pondering left belongs to another one.
     forget_anticipation();
     think(0);
@@ -590,10 +601,7 @@ void xboard()
     for (;;) {
         if (side == computer_side) {
             if (input_eof()) break;
-            if (in_check(xside)) {
-                // The side to move could take the king: no search in such a position.
-                printf("Error (illegal position): the side not to move is in check\n");
-                fflush(stdout);
+            if (refuse_unsound_position()) {
                 computer_side = EMPTY;
                 continue;
             }

@@ -174,6 +174,9 @@ x.lines("new", "force", "e2e4", "c7c5", "g1f3", "g7g6", "d2d4", "f8g7", "d4c5", 
 out = x.sync()
 t.check("Error (illegal position): the side not to move is in check\n" in out and "\nmove " not in "\n" + out,
         "go with the side not to move in check is refused", out)
+x.lines("hint", "analyze", "exit")
+out = x.sync()
+t.check(out.count("the side not to move is in check\n") == 2 and "Hint" not in out, "hint and analyze refuse it too", out)
 t.check(x.finish() == 0, "status 0")
 
 # --- hint -------------------------------------------------------------------------------------
