@@ -425,6 +425,10 @@ def main():
     ap.add_argument("--sprt", help="ELO0,ELO1: stop as soon as a sequential test decides between them")
     ap.add_argument("--round", type=int, default=10, help="games between two looks of the sequential test")
     args = ap.parse_args()
+    # XBoard runs in the working folder: paths given relative to here must not depend on it.
+    args.build = os.path.abspath(args.build)
+    if args.dir:
+        args.dir = os.path.abspath(args.dir)
 
     extra = [] if args.ponder else ["-xponder"]
     if args.rival:
