@@ -386,9 +386,11 @@ private:
         xside = s;
         king_position[LIGHT] = k1 ^ 56;
         king_position[DARK] = k0 ^ 56;
+        set_square_masks();
         const int v = eval();
         memcpy(color, c, sizeof c);
         memcpy(piece, p, sizeof p);
+        set_square_masks();
         side = s;
         xside = s ^ 1;
         king_position[LIGHT] = k0;

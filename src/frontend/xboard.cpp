@@ -312,9 +312,11 @@ void edit()
 
     for (int sq = 0; sq < 64; ++sq)
         if (piece[sq] == KING) king_position[color[sq]] = sq;
+    set_square_masks();
     if (const char* why = edited_board_error()) {
         memcpy(color, old_color, sizeof color);
         memcpy(piece, old_piece, sizeof piece);
+        set_square_masks();
         king_position[0] = old_kings[0];
         king_position[1] = old_kings[1];
         printf("Error (illegal position): %s\n", why);

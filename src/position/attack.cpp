@@ -1,21 +1,22 @@
 // Attack detection. `newattack` looks outward from the square (the hot path: every
-// legality and check test), with masks: the attacker's men a jump, a step or a line away,
-// and the first man on each ray. `attack` scans the attacker's pieces and serves the
-// squares a castling king crosses. Both give the same answer for every square and colour.
+// legality and check test), with masks: the attacker's knights a jump away, its king a
+// step away, and the first man on each ray that holds one of its sliders. `attack` scans
+// the attacker's pieces and serves the squares a castling king crosses. Both give the same
+// answer for every square and colour.
 #include "position/position.h"
 
 namespace {
 
-// Whether the first man on one of the slider's rays from sq is side s's `slider` or queen.
-// The ray's occupied squares come as a mask; the first man is the nearest of them.
-bool ray_hits(int sq, int s, int slider, uint64_t occupied)
+// Whether one of `sliders` (a mask of the attacker's rooks and queens, or of its bishops and
+// queens) is the first man on one of the four rays from sq. A ray is looked at only when one
+// of them stands on it; its first man is the nearest of its occupied squares.
+bool ray_hits(const uint64_t* ray, uint64_t sliders, uint64_t occupied)
 {
-    const uint64_t* ray = attack_masks.ray[slider == ROOK][sq];
     for (int d = 0; d < 4; ++d) {
         const uint64_t men = ray[d] & occupied;
-        if (!men) continue;
+        if (!(men & sliders)) continue;
         const int t = d < 2 ? 63 - __builtin_clzll(men) : __builtin_ctzll(men);
-        if (color[t] == s && (piece[t] == slider || piece[t] == QUEEN)) return true;
+        if (sliders >> t & 1) return true;
     }
     return false;
 }
@@ -31,17 +32,14 @@ int newattack(int sq, int s)
         if (sq >= 7 && COL(sq - 7) != 0 && color[sq - 7] == DARK && piece[sq - 7] == PAWN) return 1;
         if (sq >= 9 && COL(sq - 9) != 7 && color[sq - 9] == DARK && piece[sq - 9] == PAWN) return 1;
     }
-    // The attacker's men a knight's jump or a king's step away, then along the lines; the
-    // rays are walked only when one of its men stands on them.
-    const uint64_t men = squares_of(s);
-    for (uint64_t m = attack_masks.steps[0][sq] & men; m;)
-        if (piece[next_square(m)] == KNIGHT) return 1;
-    for (uint64_t m = attack_masks.steps[1][sq] & men; m;)
-        if (piece[next_square(m)] == KING) return 1;
-    if (!(attack_masks.lines[sq] & men)) return 0;
-    const uint64_t occupied = ~squares_of(EMPTY);
-    if (ray_hits(sq, s, ROOK, occupied)) return 1;
-    if (ray_hits(sq, s, BISHOP, occupied)) return 1;
+    // The attacker's knights a jump away and its king a step away, then its sliders along
+    // the lines.
+    const uint64_t* men = piece_squares[s];
+    if (attack_masks.steps[0][sq] & men[KNIGHT]) return 1;
+    if (attack_masks.steps[1][sq] & men[KING]) return 1;
+    const uint64_t occupied = color_squares[LIGHT] | color_squares[DARK];
+    if (ray_hits(attack_masks.ray[1][sq], men[ROOK] | men[QUEEN], occupied)) return 1;
+    if (ray_hits(attack_masks.ray[0][sq], men[BISHOP] | men[QUEEN], occupied)) return 1;
     return 0;
 }
 

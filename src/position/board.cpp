@@ -13,6 +13,8 @@ int castle;
 int ep;
 int fifty;
 int king_position[2];
+uint64_t color_squares[2];
+uint64_t piece_squares[2][6];
 uint64_t hashcode;
 KeyPrefetch key_prefetch = {nullptr, 0};
 uint32_t hash;
@@ -103,7 +105,6 @@ constexpr AttackMasks make_attack_masks()
                 for (const int8_t* t = piece_rays.to[p][sq][d]; *t >= 0; ++t) r.ray[i][sq][d] |= 1ULL << *t;
     }
     for (int sq = 0; sq < 64; ++sq) {
-        for (int d = 0; d < 4; ++d) r.lines[sq] |= r.ray[0][sq][d] | r.ray[1][sq][d];
         for (int i = 0; i < 2; ++i) {
             const int p = i == 0 ? KNIGHT : KING;
             for (int d = 0; d < 8; ++d)
@@ -156,6 +157,7 @@ void init_board()
 {
     memcpy(color, init_color, sizeof color);
     memcpy(piece, init_piece, sizeof piece);
+    set_square_masks();
     side = LIGHT;
     xside = DARK;
     castle = 15;
@@ -166,6 +168,17 @@ void init_board()
     first_move[0] = 0;
     king_position[LIGHT] = 60;
     king_position[DARK] = 4;
+}
+
+void set_square_masks()
+{
+    memset(color_squares, 0, sizeof color_squares);
+    memset(piece_squares, 0, sizeof piece_squares);
+    for (int sq = 0; sq < 64; ++sq) {
+        if (color[sq] == EMPTY) continue;
+        color_squares[color[sq]] |= 1ULL << sq;
+        piece_squares[color[sq]][piece[sq]] |= 1ULL << sq;
+    }
 }
 
 void init_null_move()
@@ -203,6 +216,13 @@ bool position_is_ok()
         }
     }
     if (kings[LIGHT] != 1 || kings[DARK] != 1) return false;
+    const uint64_t kept[2] = {color_squares[LIGHT], color_squares[DARK]};
+    uint64_t kept_pieces[2][6];
+    memcpy(kept_pieces, piece_squares, sizeof kept_pieces);
+    set_square_masks();
+    if (kept[LIGHT] != color_squares[LIGHT] || kept[DARK] != color_squares[DARK] ||
+        memcmp(kept_pieces, piece_squares, sizeof kept_pieces) != 0)
+        return false;
     if (xside != (side ^ 1) || castle < 0 || castle > 15) return false;
     if (ep != -1 && (ep < 0 || ep > 63)) return false;
     // Every null move on the line leaves its own entry in the key until taken back, and

@@ -42,6 +42,7 @@ void set_fen(const char* board, const char* side_text, const char* castling_text
     }
     for (int s = 0; s < 64; ++s)
         if (piece[s] == KING) king_position[color[s]] = s;
+    set_square_masks();
     // The key is always made from scratch here; clearing the transposition table that
     // belongs to the old position is left to the caller.
     ComputeHashCode();
@@ -159,6 +160,7 @@ const char* setup_position(const char* board, const char* side_text, const char*
     if (in_check(xside)) {
         memcpy(color, old_color, sizeof color);
         memcpy(piece, old_piece, sizeof piece);
+        set_square_masks();
         side = old_side;
         xside = side ^ 1;
         castle = old_castle;

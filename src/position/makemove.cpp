@@ -5,6 +5,22 @@
 
 namespace {
 
+// Puts a man of colour c and kind p on square sq of the masks, or takes it off.
+inline void toggle_man(int sq, int c, int p)
+{
+    const uint64_t b = 1ULL << sq;
+    color_squares[c] ^= b;
+    piece_squares[c][p] ^= b;
+}
+
+// Moves a man of colour c and kind p from one square to another on the masks.
+inline void shift_man(int from, int to, int c, int p)
+{
+    const uint64_t b = 1ULL << from | 1ULL << to;
+    color_squares[c] ^= b;
+    piece_squares[c][p] ^= b;
+}
+
 int make_null(Move m)
 {
     first_move[ply + 1] = first_move[ply];
@@ -55,6 +71,7 @@ bool castle_rook(int to)
     piece[rook_to] = piece[rook_from];
     color[rook_from] = EMPTY;
     piece[rook_from] = EMPTY;
+    shift_man(rook_from, rook_to, side, ROOK);
     hashcode ^= piece_key(rook_from, side, ROOK) ^ piece_key(rook_to, side, ROOK);
     return true;
 }
@@ -90,18 +107,25 @@ int makemove(Move m)
 
     fifty = (bits & (MF_CAPTURE | MF_PAWN)) ? 0 : fifty + 1;
 
-    hashcode ^= piece_key(from, side, piece[from]);
-    if (color[to] != EMPTY) hashcode ^= piece_key(to, xside, piece[to]);
+    const int mover = piece[from];
+    hashcode ^= piece_key(from, side, mover);
+    if (color[to] != EMPTY) {
+        hashcode ^= piece_key(to, xside, piece[to]);
+        toggle_man(to, xside, piece[to]);
+    }
     color[to] = side;
-    piece[to] = (bits & MF_PROMOTE) ? m.b.promote : piece[from];
+    piece[to] = (bits & MF_PROMOTE) ? m.b.promote : mover;
     hashcode ^= piece_key(to, side, piece[to]);
     color[from] = EMPTY;
     piece[from] = EMPTY;
+    toggle_man(from, side, mover);
+    toggle_man(to, side, piece[to]);
 
     if (bits & MF_EP) {
         int victim = side == LIGHT ? to + 8 : to - 8;
         color[victim] = EMPTY;
         piece[victim] = EMPTY;
+        toggle_man(victim, xside, PAWN);
         hashcode ^= piece_key(victim, xside, PAWN);
     }
 
@@ -137,12 +161,15 @@ void takeback()
     if (piece[to] == KING) king_position[side] = from;
     color[from] = side;
     piece[from] = (m.b.bits & MF_PROMOTE) ? PAWN : piece[to];
+    toggle_man(to, side, piece[to]);
+    toggle_man(from, side, piece[from]);
     if (h.capture == EMPTY) {
         color[to] = EMPTY;
         piece[to] = EMPTY;
     } else {
         color[to] = xside;
         piece[to] = h.capture;
+        toggle_man(to, xside, h.capture);
     }
     if (m.b.bits & MF_CASTLE) {
         int rook_from, rook_to;
@@ -156,11 +183,13 @@ void takeback()
         piece[rook_to] = ROOK;
         color[rook_from] = EMPTY;
         piece[rook_from] = EMPTY;
+        shift_man(rook_from, rook_to, side, ROOK);
     }
     if (m.b.bits & MF_EP) {
         int victim = side == DARK ? to - 8 : to + 8;
         color[victim] = xside;
         piece[victim] = PAWN;
+        toggle_man(victim, xside, PAWN);
     }
     ASSERT_POSITION();
 }

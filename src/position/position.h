@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 enum { LIGHT = 0, DARK = 1 };
 enum { PAWN = 0, KNIGHT = 1, BISHOP = 2, ROOK = 3, QUEEN = 4, KING = 5, EMPTY = 6 };
 
@@ -121,38 +117,26 @@ extern const PieceRays piece_rays;
 // The same reach as masks, bit t for square t, for the attack tests. ray[i][sq][d]: the
 // squares of piece_rays.to[p][sq][d] for the sliders (i = 0 bishop, 1 rook); directions 0
 // and 1 run to lower squares, 2 and 3 to higher ones, so the first man on a ray is the
-// highest or the lowest of its occupied squares. lines[sq]: every square of the eight
-// rays. steps[i][sq]: the squares a knight (i = 0) or a king (1) reaches.
+// highest or the lowest of its occupied squares. steps[i][sq]: the squares a knight
+// (i = 0) or a king (1) reaches.
 struct AttackMasks {
     uint64_t ray[2][64][4];
-    uint64_t lines[64];
     uint64_t steps[2][64];
 };
 extern const AttackMasks attack_masks;
 
-// The squares whose color[] entry equals `c` (LIGHT, DARK or EMPTY) as a mask, bit sq for
-// square sq: a scan for the pieces visits only their squares, in the same ascending order,
-// with next_square.
+// The squares of each colour's men, and of its men of each kind, as masks (bit sq for
+// square sq). makemove and takeback keep them beside `color` and `piece`; code that writes
+// the board whole calls set_square_masks afterwards.
+extern uint64_t color_squares[2];
+extern uint64_t piece_squares[2][6];
+void set_square_masks();
+
+// The squares whose color[] entry equals `c` (LIGHT, DARK or EMPTY) as a mask: a scan for
+// the pieces visits only their squares, in ascending order, with next_square.
 inline uint64_t squares_of(int c)
 {
-#ifdef __SSE2__
-    // Sixteen squares a round: the four compares are packed down to bytes for one movemask.
-    const __m128i want = _mm_set1_epi32(c);
-    const __m128i* v = reinterpret_cast<const __m128i*>(color);
-    uint64_t m = 0;
-    for (int i = 0; i < 16; i += 4) {
-        const __m128i low = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(v + i), want),
-                                            _mm_cmpeq_epi32(_mm_loadu_si128(v + i + 1), want));
-        const __m128i high = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(v + i + 2), want),
-                                             _mm_cmpeq_epi32(_mm_loadu_si128(v + i + 3), want));
-        m |= (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_packs_epi16(low, high)) << (4 * i);
-    }
-    return m;
-#else
-    uint64_t m = 0;
-    for (int sq = 0; sq < 64; ++sq) m |= (uint64_t)(color[sq] == c) << sq;
-    return m;
-#endif
+    return c == EMPTY ? ~(color_squares[LIGHT] | color_squares[DARK]) : color_squares[c];
 }
 
 // The lowest square of a non-empty mask, taken out of it.
