@@ -132,20 +132,31 @@ inline uint64_t pawn_stage_key(int stage)
     return stage >= STAGE_LATE_MIDGAME ? hash_code[stage * 16 + 6] : 0;
 }
 
+// The squares of four rays up to and with the first man on each (the whole ray when it is
+// empty). Rays 0 and 1 run to lower squares, where the first man is the highest occupied
+// square; rays 2 and 3 to higher ones, where it is the lowest.
+uint64_t rays_reach(const uint64_t* ray, uint64_t occupied)
+{
+    uint64_t reach = 0;
+    for (int d = 0; d < 2; ++d)
+        reach |= ray[d] & (~0ULL << (63 - __builtin_clzll((ray[d] & occupied) | 1)));
+    for (int d = 2; d < 4; ++d) {
+        const uint64_t men = ray[d] & occupied;
+        reach |= ray[d] & (men ^ (men - 1));
+    }
+    return reach;
+}
+
 // Squares a piece reaches: empty ones and the first enemy on each ray.
 int mobility_count(int sq, int p, int c)
 {
-    int count = 0;
-    for (int d = 0; d < offsets[p]; ++d) {
-        for (const int8_t* t = piece_rays.to[p][sq][d]; *t >= 0; ++t) {
-            if (color[*t] != EMPTY) {
-                if (color[*t] != c) ++count;
-                break;
-            }
-            ++count;
-        }
-    }
-    return count;
+    const uint64_t others = ~color_squares[c];
+    if (p == KNIGHT) return count_squares(attack_masks.steps[0][sq] & others);
+    const uint64_t occupied = color_squares[LIGHT] | color_squares[DARK];
+    uint64_t reach = 0;
+    if (p != ROOK) reach |= rays_reach(attack_masks.ray[0][sq], occupied);
+    if (p != BISHOP) reach |= rays_reach(attack_masks.ray[1][sq], occupied);
+    return count_squares(reach & others);
 }
 
 inline int pawn_index(int c) { return nb_pions[c] < 16 ? nb_pions[c] : 15; }

@@ -139,6 +139,20 @@ inline uint64_t squares_of(int c)
     return c == EMPTY ? ~(color_squares[LIGHT] | color_squares[DARK]) : color_squares[c];
 }
 
+// The number of squares in a mask.
+inline int count_squares(uint64_t m)
+{
+#ifdef __POPCNT__
+    return __builtin_popcountll(m);
+#else
+    // Without the instruction: bits summed in pairs, nibbles and bytes, the bytes by a multiply.
+    m -= (m >> 1) & 0x5555555555555555ULL;
+    m = (m & 0x3333333333333333ULL) + ((m >> 2) & 0x3333333333333333ULL);
+    m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return (int)((m * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
 // The lowest square of a non-empty mask, taken out of it.
 inline int next_square(uint64_t& m)
 {
