@@ -57,18 +57,71 @@ void gen_pawn(int sq, bool captures_only)
     }
 }
 
+// The moves along one ray of a slider, nearest square first, then the capture of the first
+// man when he is the opponent's. Rays that run to lower squares (`down`) meet their squares
+// from the highest.
+template <bool down>
+void gen_ray(int sq, uint64_t ray, uint64_t occupied, bool captures_only)
+{
+    const uint64_t men = ray & occupied;
+    const uint64_t reach = down ? ray & (~0ULL << (63 - __builtin_clzll(men | 1))) : ray & (men ^ (men - 1));
+    if (!captures_only) {
+        for (uint64_t quiet = reach & ~occupied; quiet;) {
+            const int to = down ? 63 - __builtin_clzll(quiet) : __builtin_ctzll(quiet);
+            quiet ^= 1ULL << to;
+            gen_push(sq, to, 0);  // a quiet piece move has no flag
+        }
+    }
+    if (const uint64_t hit = reach & color_squares[xside]) gen_push(sq, __builtin_ctzll(hit), MF_CAPTURE);
+}
+
+// A bishop's (i = 0) or a rook's (1) rays in the generation order: the two to lower squares,
+// then the two to higher ones.
+void gen_slider(int sq, int i, uint64_t occupied, bool captures_only)
+{
+    const uint64_t* ray = attack_masks.ray[i][sq];
+    gen_ray<true>(sq, ray[0], occupied, captures_only);
+    gen_ray<true>(sq, ray[1], occupied, captures_only);
+    gen_ray<false>(sq, ray[2], occupied, captures_only);
+    gen_ray<false>(sq, ray[3], occupied, captures_only);
+}
+
+// The queen's directions interleave the bishop's and the rook's rays.
+void gen_queen(int sq, uint64_t occupied, bool captures_only)
+{
+    const uint64_t* bishop = attack_masks.ray[0][sq];
+    const uint64_t* rook = attack_masks.ray[1][sq];
+    gen_ray<true>(sq, bishop[0], occupied, captures_only);
+    gen_ray<true>(sq, rook[0], occupied, captures_only);
+    gen_ray<true>(sq, bishop[1], occupied, captures_only);
+    gen_ray<true>(sq, rook[1], occupied, captures_only);
+    gen_ray<false>(sq, rook[2], occupied, captures_only);
+    gen_ray<false>(sq, bishop[2], occupied, captures_only);
+    gen_ray<false>(sq, rook[3], occupied, captures_only);
+    gen_ray<false>(sq, bishop[3], occupied, captures_only);
+}
+
+// A knight's jumps or a king's steps (i = 0 or 1): their directions meet the squares in
+// ascending order.
+void gen_steps(int sq, int i, bool captures_only)
+{
+    const uint64_t targets = attack_masks.steps[i][sq] & ~color_squares[side];
+    const uint64_t enemies = color_squares[xside];
+    for (uint64_t m = captures_only ? targets & enemies : targets; m;) {
+        const int to = next_square(m);
+        gen_push(sq, to, enemies >> to & 1 ? MF_CAPTURE : 0);
+    }
+}
+
 void gen_piece(int sq, bool captures_only)
 {
-    const int p = piece[sq];
-    for (int j = 0; j < offsets[p]; ++j) {
-        for (const int8_t* t = piece_rays.to[p][sq][j]; *t >= 0; ++t) {
-            const int n = *t;
-            if (color[n] != EMPTY) {
-                if (color[n] == xside) gen_push(sq, n, MF_CAPTURE);
-                break;
-            }
-            if (!captures_only) gen_push(sq, n, 0);  // a quiet piece move has no flag
-        }
+    const uint64_t occupied = color_squares[LIGHT] | color_squares[DARK];
+    switch (piece[sq]) {
+    case KNIGHT: gen_steps(sq, 0, captures_only); break;
+    case BISHOP: gen_slider(sq, 0, occupied, captures_only); break;
+    case ROOK: gen_slider(sq, 1, occupied, captures_only); break;
+    case QUEEN: gen_queen(sq, occupied, captures_only); break;
+    default: gen_steps(sq, 1, captures_only); break;
     }
 }
 
