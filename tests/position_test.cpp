@@ -47,19 +47,23 @@ uint64_t key_from_scratch()
 }
 
 // Walks the legal tree checking that every move keeps the key equal to the one computed
-// from scratch, that attack and newattack agree, and that take back restores everything.
+// from scratch and to the one key_after foresaw, that attack and newattack agree, and that
+// take back restores everything.
 uint64_t checked_perft(int depth)
 {
     gen();
     uint64_t n = 0;
     for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
         Snapshot before = Snapshot::take();
+        const uint64_t foreseen = key_after(gen_dat[i].m);
         if (!makemove(gen_dat[i].m)) {
             EXPECT_TRUE(before == Snapshot::take());
             continue;
         }
         EXPECT_EQ(hashcode, key_from_scratch());
+        EXPECT_EQ(hashcode, foreseen);
         if (depth == 1) {
+            EXPECT_TRUE(position_is_ok());  // the square masks among the rest
             for (int sq = 0; sq < 64; sq += 3) EXPECT_EQ(attack(sq, side), newattack(sq, side));
             ++n;
         } else {

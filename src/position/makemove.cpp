@@ -132,8 +132,7 @@ int makemove(Move m)
     hashcode ^= hash_code[SIDE_KEY];
     side ^= 1;
     xside ^= 1;
-    if (key_prefetch.base)
-        __builtin_prefetch(key_prefetch.base + 16 * (hashcode & key_prefetch.mask));
+    prefetch_key_slot(hashcode);
 
     if (newattack(king_position[xside], side)) {
         takeback();
@@ -141,6 +140,24 @@ int makemove(Move m)
     }
     ASSERT_POSITION();
     return 1;
+}
+
+uint64_t key_after(Move m)
+{
+    const int from = m.b.from, to = m.b.to, bits = m.b.bits;
+    if (bits & MF_NULL) return hashcode ^ hash_code[NULL_KEY];
+    const int mover = piece[from];
+    uint64_t key = hashcode ^ hash_code[SIDE_KEY] ^ piece_key(from, side, mover) ^
+                   piece_key(to, side, (bits & MF_PROMOTE) ? m.b.promote : mover) ^ castle_key(castle) ^
+                   castle_key(castle & castle_mask[from] & castle_mask[to]);
+    if (color[to] != EMPTY) key ^= piece_key(to, xside, piece[to]);
+    if (bits & MF_EP) key ^= piece_key(side == LIGHT ? to + 8 : to - 8, xside, PAWN);
+    if (bits & MF_CASTLE) {
+        const int rook_from = to == 62 ? 63 : to == 58 ? 56 : to == 6 ? 7 : 0;
+        const int rook_to = to == 62 ? 61 : to == 58 ? 59 : to == 6 ? 5 : 3;
+        key ^= piece_key(rook_from, side, ROOK) ^ piece_key(rook_to, side, ROOK);
+    }
+    return key;
 }
 
 void takeback()

@@ -88,6 +88,11 @@ struct KeyPrefetch {
     uint64_t mask;
 };
 extern KeyPrefetch key_prefetch;
+// Asks for the cache line of a key's transposition slot.
+inline void prefetch_key_slot(uint64_t key)
+{
+    if (key_prefetch.base) __builtin_prefetch(key_prefetch.base + 16 * (key & key_prefetch.mask));
+}
 extern uint32_t hash;
 extern int ply;
 extern int hply;
@@ -200,6 +205,8 @@ bool is_generated(Move m);
 // makemove.cpp
 int makemove(Move m);
 void takeback();
+// The key that makemove would give the position after m, the position left as it is.
+uint64_t key_after(Move m);
 // Whether makemove accepts m here; the position is left as it was.
 inline bool is_legal(Move m)
 {

@@ -67,6 +67,12 @@ int count_legal_upto3()
 
 }  // namespace
 
+void prefetch_child_slots(int i)
+{
+    if (!hashing) return;
+    for (const int end = first_move[ply + 1]; i < end; ++i) prefetch_key_slot(key_after(gen_dat[i].m));
+}
+
 int search_nw(int alpha, int beta, int depth, int null_ok)
 {
     if (depth < 1) return quiesce_nw(alpha, beta);
@@ -240,6 +246,7 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
             break;
         }
         u = best + 1;
+        if (legal == 1) prefetch_child_slots(i + 1);
     }
 
     int result = best;

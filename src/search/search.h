@@ -120,6 +120,10 @@ int quiesce_nw(int alpha, int beta);
 
 // search.cpp
 int search_nw(int alpha, int beta, int depth, int null_ok);
+// Asks for the table slots of the positions after this ply's moves from index i on. A node
+// calls it once its first move has failed to cut off: the rest will then most likely all be
+// searched, and each slot arrives while the siblings before it are.
+void prefetch_child_slots(int i);
 
 // root.cpp
 int root_search(int alpha, int beta, int depth);
