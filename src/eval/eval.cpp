@@ -132,19 +132,11 @@ inline uint64_t pawn_stage_key(int stage)
     return stage >= STAGE_LATE_MIDGAME ? hash_code[stage * 16 + 6] : 0;
 }
 
-// The squares of four rays up to and with the first man on each (the whole ray when it is
-// empty). Rays 0 and 1 run to lower squares, where the first man is the highest occupied
-// square; rays 2 and 3 to higher ones, where it is the lowest.
+// The squares of four rays from one square up to and with the first man on each.
 uint64_t rays_reach(const uint64_t* ray, uint64_t occupied)
 {
-    uint64_t reach = 0;
-    for (int d = 0; d < 2; ++d)
-        reach |= ray[d] & (~0ULL << (63 - __builtin_clzll((ray[d] & occupied) | 1)));
-    for (int d = 2; d < 4; ++d) {
-        const uint64_t men = ray[d] & occupied;
-        reach |= ray[d] & (men ^ (men - 1));
-    }
-    return reach;
+    return ray_reach(ray[0], occupied, true) | ray_reach(ray[1], occupied, true) |
+           ray_reach(ray[2], occupied, false) | ray_reach(ray[3], occupied, false);
 }
 
 // Squares a piece reaches: empty ones and the first enemy on each ray.

@@ -63,8 +63,7 @@ void gen_pawn(int sq, bool captures_only)
 template <bool down>
 void gen_ray(int sq, uint64_t ray, uint64_t occupied, bool captures_only)
 {
-    const uint64_t men = ray & occupied;
-    const uint64_t reach = down ? ray & (~0ULL << (63 - __builtin_clzll(men | 1))) : ray & (men ^ (men - 1));
+    const uint64_t reach = ray_reach(ray, occupied, down);
     if (!captures_only) {
         for (uint64_t quiet = reach & ~occupied; quiet;) {
             const int to = down ? 63 - __builtin_clzll(quiet) : __builtin_ctzll(quiet);

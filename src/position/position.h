@@ -144,6 +144,15 @@ inline uint64_t squares_of(int c)
     return c == EMPTY ? ~(color_squares[LIGHT] | color_squares[DARK]) : color_squares[c];
 }
 
+// The squares of one ray of attack_masks.ray up to and with its first man (the whole ray
+// when it is empty). A ray to lower squares (`down`, directions 0 and 1) meets its first man
+// at its highest occupied square, one to higher squares at its lowest.
+inline uint64_t ray_reach(uint64_t ray, uint64_t occupied, bool down)
+{
+    const uint64_t men = ray & occupied;
+    return down ? ray & (~0ULL << (63 - __builtin_clzll(men | 1))) : ray & (men ^ (men - 1));
+}
+
 // The number of squares in a mask.
 inline int count_squares(uint64_t m)
 {
