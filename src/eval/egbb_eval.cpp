@@ -8,9 +8,10 @@ int eval_egbb()
     // Probe codes of queen 2, rook 3, bishop 4, knight 5, pawn 6 for light, +6 for dark.
     int code[3] = {0, 0, 0}, square[3] = {0, 0, 0};
     int n = 0;
-    for (int sq = 0; sq < 64; ++sq) {
-        if (color[sq] == EMPTY || piece[sq] == KING) continue;
+    const uint64_t kings = piece_squares[LIGHT][KING] | piece_squares[DARK][KING];
+    for (uint64_t m = (color_squares[LIGHT] | color_squares[DARK]) & ~kings; m;) {
         if (n == 3) return NO_INFO;  // more men than any table holds
+        const int sq = next_square(m);
         code[n] = 6 - piece[sq] + 6 * color[sq];
         square[n] = flip[sq];
         ++n;

@@ -1,6 +1,6 @@
-// The static evaluation: one pass over the board for material, counts, the per-file pawn
-// and rook tables and the pawn key; one pass to score every piece; then the whole-side
-// terms and the pawn structure, which comes from the pawn hash table when it is known.
+// The static evaluation: material, counts, the per-file pawn and rook tables and the pawn
+// key from the square masks; then every piece scored on its square, the whole-side terms
+// and the pawn structure, which comes from the pawn hash table when it is known.
 #include "egbb/egbb.h"
 #include "eval/eval.h"
 #include "search/hash.h"
@@ -207,6 +207,37 @@ int piece_score(int sq, int p, int c, bool early, bool endgame)
     return s;
 }
 
+// The most advanced man of one colour and kind on each file, as the file tables hold it:
+// light keeps the largest row, dark the smallest; none_row where there is none.
+void file_rows(int* rows, uint64_t men, int c)
+{
+    for (int f = 0; f < 10; ++f) rows[f] = none_row[c];
+    for (uint64_t m = men; m;) {
+        const int sq = next_square(m), r = ROW(sq), f = COL(sq) + 1;
+        if (c == LIGHT ? r > rows[f] : r < rows[f]) rows[f] = r;
+    }
+}
+
+// One side's material tallies and file tables from its square masks; its pawns and king go
+// into the pawn key.
+void scan_side(int c)
+{
+    const uint64_t* own = piece_squares[c];
+    nb_pions[c] = count_squares(own[PAWN]);
+    pawn_mat[c] = piece_value[PAWN] * nb_pions[c];
+    knight_mat[c] = count_squares(own[KNIGHT]);
+    bishop_mat[c] = count_squares(own[BISHOP]);
+    rook_mat[c] = count_squares(own[ROOK]);
+    const int queens = count_squares(own[QUEEN]), kings = count_squares(own[KING]);
+    nb_pieces[c] = knight_mat[c] + bishop_mat[c] + rook_mat[c] + queens + kings;
+    piece_mat[c] = knight_mat[c] * piece_value[KNIGHT] + bishop_mat[c] * piece_value[BISHOP] +
+                   rook_mat[c] * piece_value[ROOK] + queens * piece_value[QUEEN] + kings * piece_value[KING];
+    file_rows(pawn_rank[c], own[PAWN], c);
+    file_rows(rook_rank[c], own[ROOK], c);
+    for (uint64_t m = own[PAWN]; m;) hashpawn ^= piece_key(next_square(m), c, PAWN);
+    for (uint64_t m = own[KING]; m;) hashpawn ^= piece_key(next_square(m), c, KING);
+}
+
 }  // namespace
 
 int eval()
@@ -215,42 +246,9 @@ int eval()
     if (ply > max_ply) max_ply = ply;
 
     // Material scan
-    for (int c = 0; c < 2; ++c) {
-        piece_mat[c] = pawn_mat[c] = 0;
-        bishop_mat[c] = knight_mat[c] = rook_mat[c] = 0;
-        nb_pieces[c] = nb_pions[c] = 0;
-        for (int f = 0; f < 10; ++f) {
-            pawn_rank[c][f] = none_row[c];
-            rook_rank[c][f] = none_row[c];
-        }
-    }
     hashpawn = 0;
-    const uint64_t occupied = ~squares_of(EMPTY);
-    for (uint64_t m = occupied; m;) {
-        const int sq = next_square(m);
-        const int c = color[sq];
-        const int p = piece[sq], r = ROW(sq), f = COL(sq) + 1;
-        if (p == PAWN) {
-            hashpawn ^= piece_key(sq, c, PAWN);
-            ++nb_pions[c];
-            pawn_mat[c] += 100;
-            if (c == LIGHT ? r > pawn_rank[c][f] : r < pawn_rank[c][f]) pawn_rank[c][f] = r;
-            continue;
-        }
-        if (p == BISHOP) {
-            ++bishop_mat[c];
-        } else if (p == ROOK) {
-            ++rook_mat[c];
-            // The rook nearest its own first rank: the larger row for light, smaller for dark.
-            if (c == LIGHT ? r > rook_rank[c][f] : r < rook_rank[c][f]) rook_rank[c][f] = r;
-        } else if (p == KNIGHT) {
-            ++knight_mat[c];
-        } else if (p == KING) {
-            hashpawn ^= piece_key(sq, c, KING);
-        }
-        ++nb_pieces[c];
-        piece_mat[c] += piece_value[p];
-    }
+    scan_side(LIGHT);
+    scan_side(DARK);
     n_pawns = nb_pions[LIGHT] + nb_pions[DARK];
     n_pieces = nb_pieces[LIGHT] + nb_pieces[DARK];
 
@@ -278,19 +276,12 @@ int eval()
         return 0;
     }
 
-    // Pieces; the pawns and kings are listed for the pawn structure below.
+    // Pieces
     int score[2] = {piece_mat[LIGHT] + pawn_mat[LIGHT], piece_mat[DARK] + pawn_mat[DARK]};
-    int listed[64], n_listed = 0;
     const bool early = Stage <= STAGE_EARLY_MIDGAME, endgame = Stage == STAGE_ENDGAME;
-    for (uint64_t m = occupied; m;) {
-        const int sq = next_square(m);
-        const int c = color[sq];
-        const int p = piece[sq];
-        if (p == PAWN || p == KING)
-            listed[n_listed++] = sq;
-        else
-            score[c] += piece_score(sq, p, c, early, endgame);
-    }
+    for (int c = 0; c < 2; ++c)
+        for (int p = KNIGHT; p <= QUEEN; ++p)
+            for (uint64_t m = piece_squares[c][p]; m;) score[c] += piece_score(next_square(m), p, c, early, endgame);
 
     // Pawn structure: from the pawn hash table when it knows it
     int pawn_score = 0;
@@ -304,12 +295,11 @@ int eval()
     }
     if (!pawn_hit) {
         int pawn_sum[2] = {0, 0};
-        for (int i = 0; i < n_listed; ++i) {
-            const int sq = listed[i], c = color[sq];
-            if (piece[sq] == PAWN)
-                pawn_sum[c] += c == LIGHT ? eval_light_pawn(sq) : eval_dark_pawn(sq);
-            else if (endgame)
-                pawn_sum[c] += king_endgame_pcsq[c == LIGHT ? sq : flip[sq]];
+        for (uint64_t m = piece_squares[LIGHT][PAWN]; m;) pawn_sum[LIGHT] += eval_light_pawn(next_square(m));
+        for (uint64_t m = piece_squares[DARK][PAWN]; m;) pawn_sum[DARK] += eval_dark_pawn(next_square(m));
+        if (endgame) {
+            for (uint64_t m = piece_squares[LIGHT][KING]; m;) pawn_sum[LIGHT] += king_endgame_pcsq[next_square(m)];
+            for (uint64_t m = piece_squares[DARK][KING]; m;) pawn_sum[DARK] += king_endgame_pcsq[flip[next_square(m)]];
         }
         pawn_score = pawn_sum[LIGHT] - pawn_sum[DARK];
         if (hashing) HashPawnInsert(pawn_key, (int16_t)pawn_score);

@@ -43,13 +43,12 @@ int contempt_factor(int, int otherwise)
 
 int mat_balance()
 {
-    piece_mat[LIGHT] = piece_mat[DARK] = 0;
     nullmat = 0;
-    for (uint64_t m = ~squares_of(EMPTY); m;) {
-        const int sq = next_square(m);
-        int v = piece_value[piece[sq]];
-        piece_mat[color[sq]] += v;
-        if (piece[sq] != PAWN) nullmat += v;
+    for (int c = 0; c < 2; ++c) {
+        int pieces = 0;  // the king's value is 0
+        for (int p = KNIGHT; p <= QUEEN; ++p) pieces += piece_value[p] * count_squares(piece_squares[c][p]);
+        piece_mat[c] = pieces + piece_value[PAWN] * count_squares(piece_squares[c][PAWN]);
+        nullmat += pieces;
     }
     return piece_mat[side] - piece_mat[side ^ 1];
 }

@@ -135,13 +135,15 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
     int margin = 0;
     if (!check || inf6men) {
         hist_dat[hply].check = 0;
-        if ((razor || futility) && ext == 0) {
+        // The material balance is counted only where one of them can use it.
+        const bool razor_range = razor && depth >= 9 && depth <= 12;
+        if ((razor_range || (futility && depth <= 8)) && ext == 0 && CurrentStage != STAGE_ENDGAME) {
             if (!have_mat) mat = mat_balance();
-            if (razor && depth >= 9 && depth <= 12 && CurrentStage != STAGE_ENDGAME && mat + 974 < alpha) {
+            if (razor_range && mat + 974 < alpha) {
                 depth -= 4;
                 ++razor_cut;
             }
-            if (futility && CurrentStage != STAGE_ENDGAME && depth <= 8) {
+            if (futility && depth <= 8) {
                 margin = depth <= 4 ? mat + 320 : mat + 500;
                 have_margin = true;
             }
