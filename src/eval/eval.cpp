@@ -208,19 +208,23 @@ int piece_score(int sq, int p, int c, bool early, bool endgame)
 }
 
 // The most advanced man of one colour and kind on each file, as the file tables hold it:
-// light keeps the largest row, dark the smallest; none_row where there is none.
-void file_rows(int* rows, uint64_t men, int c)
+// light keeps the largest row, dark the smallest; none_row where there is none. Each side
+// meets its men in the order that writes the kept row last.
+template <int c>
+void file_rows(int* rows, uint64_t men)
 {
     for (int f = 0; f < 10; ++f) rows[f] = none_row[c];
-    for (uint64_t m = men; m;) {
-        const int sq = next_square(m), r = ROW(sq), f = COL(sq) + 1;
-        if (c == LIGHT ? r > rows[f] : r < rows[f]) rows[f] = r;
+    while (men) {
+        const int sq = c == LIGHT ? __builtin_ctzll(men) : 63 - __builtin_clzll(men);
+        men ^= 1ULL << sq;
+        rows[COL(sq) + 1] = ROW(sq);
     }
 }
 
 // One side's material tallies and file tables from its square masks; its pawns and king go
 // into the pawn key.
-void scan_side(int c)
+template <int c>
+void scan_side()
 {
     const uint64_t* own = piece_squares[c];
     nb_pions[c] = count_squares(own[PAWN]);
@@ -232,8 +236,8 @@ void scan_side(int c)
     nb_pieces[c] = knight_mat[c] + bishop_mat[c] + rook_mat[c] + queens + kings;
     piece_mat[c] = knight_mat[c] * piece_value[KNIGHT] + bishop_mat[c] * piece_value[BISHOP] +
                    rook_mat[c] * piece_value[ROOK] + queens * piece_value[QUEEN] + kings * piece_value[KING];
-    file_rows(pawn_rank[c], own[PAWN], c);
-    file_rows(rook_rank[c], own[ROOK], c);
+    file_rows<c>(pawn_rank[c], own[PAWN]);
+    file_rows<c>(rook_rank[c], own[ROOK]);
     for (uint64_t m = own[PAWN]; m;) hashpawn ^= piece_key(next_square(m), c, PAWN);
     for (uint64_t m = own[KING]; m;) hashpawn ^= piece_key(next_square(m), c, KING);
 }
@@ -247,8 +251,8 @@ int eval()
 
     // Material scan
     hashpawn = 0;
-    scan_side(LIGHT);
-    scan_side(DARK);
+    scan_side<LIGHT>();
+    scan_side<DARK>();
     n_pawns = nb_pions[LIGHT] + nb_pions[DARK];
     n_pieces = nb_pieces[LIGHT] + nb_pieces[DARK];
 
