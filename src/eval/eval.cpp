@@ -232,10 +232,8 @@ void scan_side()
     knight_mat[c] = count_squares(own[KNIGHT]);
     bishop_mat[c] = count_squares(own[BISHOP]);
     rook_mat[c] = count_squares(own[ROOK]);
-    const int queens = count_squares(own[QUEEN]), kings = count_squares(own[KING]);
-    nb_pieces[c] = knight_mat[c] + bishop_mat[c] + rook_mat[c] + queens + kings;
-    piece_mat[c] = knight_mat[c] * piece_value[KNIGHT] + bishop_mat[c] * piece_value[BISHOP] +
-                   rook_mat[c] * piece_value[ROOK] + queens * piece_value[QUEEN] + kings * piece_value[KING];
+    nb_pieces[c] = count_squares(color_squares[c]) - nb_pions[c];
+    piece_mat[c] = piece_material(c);
     file_rows<c>(pawn_rank[c], own[PAWN]);
     file_rows<c>(rook_rank[c], own[ROOK]);
     for (uint64_t m = own[PAWN]; m;) hashpawn ^= piece_key(next_square(m), c, PAWN);

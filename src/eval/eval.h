@@ -11,6 +11,14 @@
 // material.cpp
 extern const int piece_value[7];
 
+// The value of a colour's knights, bishops, rooks and queens (the king is worth 0).
+inline int piece_material(int c)
+{
+    int v = 0;
+    for (int p = KNIGHT; p <= QUEEN; ++p) v += piece_value[p] * count_squares(piece_squares[c][p]);
+    return v;
+}
+
 // Tallies of the last evaluation (mat_balance refills piece_mat with full material).
 extern int piece_mat[2];
 extern int pawn_mat[2];

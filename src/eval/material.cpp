@@ -45,8 +45,7 @@ int mat_balance()
 {
     nullmat = 0;
     for (int c = 0; c < 2; ++c) {
-        int pieces = 0;  // the king's value is 0
-        for (int p = KNIGHT; p <= QUEEN; ++p) pieces += piece_value[p] * count_squares(piece_squares[c][p]);
+        const int pieces = piece_material(c);
         piece_mat[c] = pieces + piece_value[PAWN] * count_squares(piece_squares[c][PAWN]);
         nullmat += pieces;
     }

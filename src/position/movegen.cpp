@@ -8,8 +8,9 @@ int bf_history[64][64];
 
 namespace {
 
-// gen_push's body, inlined into every loop of the generators below.
-[[gnu::always_inline]] inline void push_move(int from, int to, int bits)
+// Appends one move (the four promotions for a pawn reaching the last rank) to the list of
+// the ply, with its ordering score; inlined into every loop of the generators below.
+[[gnu::always_inline]] inline void gen_push(int from, int to, int bits)
 {
     if ((bits & MF_PAWN) && (side == LIGHT ? to <= 7 : to >= 56)) {
         for (int p = KNIGHT; p <= QUEEN; ++p) {
@@ -35,12 +36,6 @@ namespace {
         g.score = 0;
 }
 
-}  // namespace
-
-void gen_push(int from, int to, int bits) { push_move(from, to, bits); }
-
-namespace {
-
 constexpr int PAWN_CAPTURE = MF_PAWN | MF_CAPTURE;
 constexpr int PAWN_DOUBLE = MF_PAWN | MF_DOUBLE;
 constexpr int EP_CAPTURE = MF_PAWN | MF_EP | MF_CAPTURE;
@@ -48,18 +43,18 @@ constexpr int EP_CAPTURE = MF_PAWN | MF_EP | MF_CAPTURE;
 void gen_pawn(int sq, bool captures_only)
 {
     if (side == LIGHT) {
-        if (COL(sq) != 0 && color[sq - 9] == DARK) push_move(sq, sq - 9, PAWN_CAPTURE);
-        if (COL(sq) != 7 && color[sq - 7] == DARK) push_move(sq, sq - 7, PAWN_CAPTURE);
+        if (COL(sq) != 0 && color[sq - 9] == DARK) gen_push(sq, sq - 9, PAWN_CAPTURE);
+        if (COL(sq) != 7 && color[sq - 7] == DARK) gen_push(sq, sq - 7, PAWN_CAPTURE);
         if (color[sq - 8] == EMPTY) {
-            if (!captures_only || sq <= 15) push_move(sq, sq - 8, MF_PAWN);
-            if (!captures_only && sq >= 48 && color[sq - 16] == EMPTY) push_move(sq, sq - 16, PAWN_DOUBLE);
+            if (!captures_only || sq <= 15) gen_push(sq, sq - 8, MF_PAWN);
+            if (!captures_only && sq >= 48 && color[sq - 16] == EMPTY) gen_push(sq, sq - 16, PAWN_DOUBLE);
         }
     } else {
-        if (COL(sq) != 0 && color[sq + 7] == LIGHT) push_move(sq, sq + 7, PAWN_CAPTURE);
-        if (COL(sq) != 7 && color[sq + 9] == LIGHT) push_move(sq, sq + 9, PAWN_CAPTURE);
+        if (COL(sq) != 0 && color[sq + 7] == LIGHT) gen_push(sq, sq + 7, PAWN_CAPTURE);
+        if (COL(sq) != 7 && color[sq + 9] == LIGHT) gen_push(sq, sq + 9, PAWN_CAPTURE);
         if (color[sq + 8] == EMPTY) {
-            if (!captures_only || sq >= 48) push_move(sq, sq + 8, MF_PAWN);
-            if (!captures_only && sq <= 15 && color[sq + 16] == EMPTY) push_move(sq, sq + 16, PAWN_DOUBLE);
+            if (!captures_only || sq >= 48) gen_push(sq, sq + 8, MF_PAWN);
+            if (!captures_only && sq <= 15 && color[sq + 16] == EMPTY) gen_push(sq, sq + 16, PAWN_DOUBLE);
         }
     }
 }
@@ -75,10 +70,10 @@ void gen_ray(int sq, uint64_t ray, uint64_t occupied, bool captures_only)
         for (uint64_t quiet = reach & ~occupied; quiet;) {
             const int to = down ? 63 - __builtin_clzll(quiet) : __builtin_ctzll(quiet);
             quiet ^= 1ULL << to;
-            push_move(sq, to, 0);  // a quiet piece move has no flag
+            gen_push(sq, to, 0);  // a quiet piece move has no flag
         }
     }
-    if (const uint64_t hit = reach & color_squares[xside]) push_move(sq, __builtin_ctzll(hit), MF_CAPTURE);
+    if (const uint64_t hit = reach & color_squares[xside]) gen_push(sq, __builtin_ctzll(hit), MF_CAPTURE);
 }
 
 // A bishop's (i = 0) or a rook's (1) rays in the generation order: the two to lower squares,
@@ -115,7 +110,7 @@ void gen_steps(int sq, int i, bool captures_only)
     const uint64_t enemies = color_squares[xside];
     for (uint64_t m = captures_only ? targets & enemies : targets; m;) {
         const int to = next_square(m);
-        push_move(sq, to, enemies >> to & 1 ? MF_CAPTURE : 0);
+        gen_push(sq, to, enemies >> to & 1 ? MF_CAPTURE : 0);
     }
 }
 
@@ -135,11 +130,11 @@ void gen_ep()
 {
     if (ep == -1) return;
     if (side == LIGHT) {
-        if (COL(ep) != 0 && color[ep + 7] == LIGHT && piece[ep + 7] == PAWN) push_move(ep + 7, ep, EP_CAPTURE);
-        if (COL(ep) != 7 && color[ep + 9] == LIGHT && piece[ep + 9] == PAWN) push_move(ep + 9, ep, EP_CAPTURE);
+        if (COL(ep) != 0 && color[ep + 7] == LIGHT && piece[ep + 7] == PAWN) gen_push(ep + 7, ep, EP_CAPTURE);
+        if (COL(ep) != 7 && color[ep + 9] == LIGHT && piece[ep + 9] == PAWN) gen_push(ep + 9, ep, EP_CAPTURE);
     } else {
-        if (COL(ep) != 0 && color[ep - 9] == DARK && piece[ep - 9] == PAWN) push_move(ep - 9, ep, EP_CAPTURE);
-        if (COL(ep) != 7 && color[ep - 7] == DARK && piece[ep - 7] == PAWN) push_move(ep - 7, ep, EP_CAPTURE);
+        if (COL(ep) != 0 && color[ep - 9] == DARK && piece[ep - 9] == PAWN) gen_push(ep - 9, ep, EP_CAPTURE);
+        if (COL(ep) != 7 && color[ep - 7] == DARK && piece[ep - 7] == PAWN) gen_push(ep - 7, ep, EP_CAPTURE);
     }
 }
 
@@ -155,11 +150,11 @@ void gen_all(bool captures_only)
     }
     if (!captures_only) {
         if (side == LIGHT) {
-            if (castle & CASTLE_WK) push_move(60, 62, MF_CASTLE);
-            if (castle & CASTLE_WQ) push_move(60, 58, MF_CASTLE);
+            if (castle & CASTLE_WK) gen_push(60, 62, MF_CASTLE);
+            if (castle & CASTLE_WQ) gen_push(60, 58, MF_CASTLE);
         } else {
-            if (castle & CASTLE_BK) push_move(4, 6, MF_CASTLE);
-            if (castle & CASTLE_BQ) push_move(4, 2, MF_CASTLE);
+            if (castle & CASTLE_BK) gen_push(4, 6, MF_CASTLE);
+            if (castle & CASTLE_BQ) gen_push(4, 2, MF_CASTLE);
         }
     }
     gen_ep();

@@ -204,7 +204,6 @@ int attack(int sq, int s);
 int in_check(int s);
 
 // movegen.cpp
-void gen_push(int from, int to, int bits);
 void gen();
 void gen_caps();
 // True when m is one of the moves generated at ply 0: a move from elsewhere (a search
