@@ -79,6 +79,39 @@ TEST(EgbbCache, EvictionTakesFromTheLeastRecentlyUsedTable)
     EXPECT_EQ(b.count(), 3);
 }
 
+TEST(EgbbCache, ABlockTakenByAnotherTableIsGoneFromItsOldTable)
+{
+    // Keys are offsets within a table's own data, so two tables hold blocks of equal keys.
+    pool(3 * 8112);
+    LRU_CACHE a, b;
+    add_block(b, 1);
+    add_block(b, 2);
+    add_block(b, 3);
+    EXPECT_TRUE(holds(b, 2));
+    EXPECT_TRUE(holds(b, 3));  // b's oldest block is now 1
+    static INFO other;
+    for (int i = 0; i < EGBB_BLOCK_SIZE; ++i) other.data[i] = uint8_t(200 - i);
+    other.key = 1;
+    a.add(other);  // takes b's entry of key 1 and fills it with a's block of key 1
+    uint8_t byte = 0;
+    EXPECT_EQ(b.get(1, 17, byte), 0);
+    EXPECT_EQ(a.get(1, 17, byte), 1);
+    EXPECT_EQ(byte, uint8_t(200 - 17));
+}
+
+TEST(EgbbCache, EveryBlockOfALongListIsFound)
+{
+    // More blocks in one table than lookups can be short-cut for: the rest are walked to.
+    pool(1000 * 8112);
+    LRU_CACHE a;
+    for (uint32_t key = 0; key < 1000; ++key) add_block(a, key * 8092);
+    int found = 0;
+    for (uint32_t key = 0; key < 1000; ++key) found += holds(a, key * 8092);
+    EXPECT_EQ(found, 1000);
+    EXPECT_EQ(a.head->info.key, 999u * 8092);
+    EXPECT_FALSE(holds(a, 1000 * 8092));
+}
+
 TEST(EgbbCache, ASingleBlockIsNeverEvicted)
 {
     pool(3 * 8112);

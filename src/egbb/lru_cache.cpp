@@ -2,6 +2,7 @@
 // recently used table.
 #include "egbb/lru_cache.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -76,6 +77,7 @@ void LRU_CACHE::alloc(uint32_t bytes)
         LRU_CACHE* next = t->next;
         t->head = t->tail = nullptr;
         t->prev = t->next = nullptr;
+        if (t->hint) std::fill_n(t->hint.get(), HINTS, nullptr);
         t = next;
     }
     delete[] cache;
@@ -93,12 +95,14 @@ void LRU_CACHE::alloc(uint32_t bytes)
 int LRU_CACHE::get(uint32_t key, uint32_t offset, uint8_t& byte)
 {
     l_lock(lock);
-    CACHE_ENTRY* e = head;
+    CACHE_ENTRY** h = hint ? &hint[hint_slot(key)] : nullptr;
+    CACHE_ENTRY* e = h && *h && (*h)->info.key == key ? *h : head;
     while (e && e->info.key != key) e = e->next;
     if (!e) {
         l_unlock(lock);
         return 0;
     }
+    if (h) *h = e;
     move_to_front(e, head, tail);
     byte = e->info.data[offset];
     l_unlock(lock);
@@ -117,6 +121,7 @@ void LRU_CACHE::add(const INFO& info)
             l_lock(t->lock);
             if (t->head != t->tail) {
                 e = t->tail;
+                t->drop_hint(e);
                 t->tail = e->prev;
                 t->tail->next = nullptr;
             }
@@ -129,8 +134,17 @@ void LRU_CACHE::add(const INFO& info)
     l_lock(lock);
     push_front(e, head, tail);
     memcpy(&e->info, &info, sizeof(INFO));
+    if (!hint) hint.reset(new (std::nothrow) CACHE_ENTRY* [HINTS] {});
+    if (hint) hint[hint_slot(info.key)] = e;
     l_unlock(lock);
     bring_to_front();
+}
+
+void LRU_CACHE::drop_hint(const CACHE_ENTRY* e)
+{
+    if (!hint) return;
+    CACHE_ENTRY*& h = hint[hint_slot(e->info.key)];
+    if (h == e) h = nullptr;
 }
 
 void LRU_CACHE::bring_to_front()

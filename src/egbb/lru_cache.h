@@ -8,6 +8,13 @@
 // so that no table is ever left without its last block; when no table holds two, the new
 // block is not cached.
 //
+// A lookup walks the table's list from its most recently used end. Each table also keeps
+// a direct-mapped hint from block keys to its entries, which finds most blocks without the
+// walk (each step of which is a cache miss, the entries being 8 KB apart). A hint always
+// names an entry of its own table's list: it is set when the table adds or finds the block
+// and cleared when the block is taken away, so a hint whose entry still holds the key is a
+// hit, and any other case falls back to the walk. The hints change no result and no order.
+//
 // Locks: `lock_lru` guards the global list, `used` and the search for a victim; each table's
 // `lock` guards its list and the bytes of its entries. A thread holding `lock_lru` may take
 // one table lock at a time, never the other way round.
@@ -15,6 +22,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "egbb/huffman.h"
 
@@ -36,6 +44,9 @@ public:
     LRU_CACHE* prev = nullptr;    // global list, towards the most recently used table
     LRU_CACHE* next = nullptr;
     std::atomic<int> lock{0};
+    static constexpr int HINTS = 256;
+    // By `hint_slot` of the key, under `lock`; allocated with the table's first block.
+    std::unique_ptr<CACHE_ENTRY*[]> hint;
 
     static CACHE_ENTRY* cache;
     static uint32_t size;
@@ -61,4 +72,9 @@ public:
     void bring_to_front();
     // Number of blocks this table holds (for tests and statistics; takes the table lock).
     int count();
+
+private:
+    static int hint_slot(uint32_t key) { return int((key * 2654435761u) >> 24); }
+    // Forgets the hint to `e` (a block leaving this table); called under `lock`.
+    void drop_hint(const CACHE_ENTRY* e);
 };
