@@ -10,7 +10,15 @@ loading are left out). Run it with a core to itself: no build or match beside it
     tools/nps.py                                  # ovra, fairymax, hoichess, gnuchess; 10 s
     tools/nps.py --time 5 --engines ovra fairymax
     tools/nps.py --fen "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -"
+    tools/nps.py --rounds 5                       # five rounds, engines in turn
+
+The speed of this machine drifts by a fifth and more over minutes, so one engine measured a
+minute after another may be compared across a change of pace. With --rounds N each position
+is measured N times over, every engine once a round (the order turned round each time), and
+the summary gives each engine's median and ovra's median against the fastest peer's median,
+with the ratio of every round.
 """
+import statistics
 import argparse
 import os
 import pty
@@ -163,27 +171,41 @@ def main():
     ap.add_argument("--time", type=int, default=10, help="seconds a position")
     ap.add_argument("--engines", nargs="+", default=["ovra", "fairymax", "hoichess", "gnuchess"])
     ap.add_argument("--fen", action="append", help="a position (default: a middlegame and an endgame)")
+    ap.add_argument("--rounds", type=int, default=1, help="measurements of each engine on each position")
     args = ap.parse_args()
     positions = {f"fen{i + 1}": f for i, f in enumerate(args.fen)} if args.fen else POSITIONS
     wd = match.engine_folder(args.build, tempfile.mkdtemp(prefix="ovra-nps-"))
     peer_wd = tempfile.mkdtemp(prefix="nps-peer-")
     print(f"{'position':<12} {'engine':<10} {'nodes':>12} {'cpu s':>7} {'nps':>10}")
+    engines = [n for n in args.engines if n == "ovra" or os.path.exists(ENGINES[n][0])]
+    for name in set(args.engines) - set(engines):
+        print(f"{name}: not installed")
+    summary = []
     for label, fen in positions.items():
-        best_peer = 0
-        ours = 0
-        for name in args.engines:
-            if name != "ovra" and not os.path.exists(ENGINES[name][0]):
-                print(f"{label:<12} {name:<10} not installed")
-                continue
-            nodes, cpu = engine_run(name, fen, args.time, wd, peer_wd)
-            nps = nodes / cpu if cpu > 0 else 0
-            print(f"{label:<12} {name:<10} {nodes:>12} {cpu:>7.2f} {nps:>10.0f}", flush=True)
-            if name == "ovra":
-                ours = nps
-            else:
-                best_peer = max(best_peer, nps)
-        if ours and best_peer:
-            print(f"{label:<12} ovra / fastest other engine: {ours / best_peer:.2f}")
+        speeds = {name: [] for name in engines}
+        ratios = []
+        for r in range(args.rounds):
+            order = engines if r % 2 == 0 else engines[::-1]
+            for name in order:
+                nodes, cpu = engine_run(name, fen, args.time, wd, peer_wd)
+                speeds[name].append(nodes / cpu if cpu > 0 else 0)
+                print(f"{label:<12} {name:<10} {nodes:>12} {cpu:>7.2f} {speeds[name][-1]:>10.0f}", flush=True)
+            peers = [speeds[n][-1] for n in engines if n != "ovra"]
+            if "ovra" in speeds and peers and max(peers) > 0:
+                ratios.append(speeds["ovra"][-1] / max(peers))
+                print(f"{label:<12} ovra / fastest other engine: {ratios[-1]:.2f}", flush=True)
+        summary.append((label, speeds, ratios))
+    if args.rounds > 1:
+        print(f"\nmedians of {args.rounds} rounds")
+        for label, speeds, ratios in summary:
+            medians = {n: statistics.median(v) for n, v in speeds.items()}
+            for name, m in medians.items():
+                print(f"{label:<12} {name:<10} {m:>10.0f}")
+            peers = [m for n, m in medians.items() if n != "ovra"]
+            if "ovra" in medians and peers and max(peers) > 0:
+                rounds = " ".join(f"{x:.2f}" for x in ratios)
+                print(f"{label:<12} ovra / fastest other engine: {medians['ovra'] / max(peers):.2f}"
+                      f" (rounds: {rounds})")
     shutil.rmtree(wd, True)
     shutil.rmtree(peer_wd, True)
 
