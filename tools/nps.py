@@ -18,7 +18,6 @@ is measured N times over, every engine once a round (the order turned round each
 the summary gives each engine's median and ovra's median against the fastest peer's median,
 with the ratio of every round.
 """
-import statistics
 import argparse
 import os
 import pty
@@ -26,6 +25,7 @@ import termios
 import re
 import select
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -165,6 +165,14 @@ def engine_run(name, fen, seconds, wd, peer_wd):
     return nodes, cpu
 
 
+def ratio_to_fastest(speeds):
+    """ovra's nodes a second over the fastest other engine's, or None when either is missing."""
+    peers = [v for name, v in speeds.items() if name != "ovra"]
+    if "ovra" not in speeds or not peers or max(peers) <= 0:
+        return None
+    return speeds["ovra"] / max(peers)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
@@ -190,10 +198,10 @@ def main():
                 nodes, cpu = engine_run(name, fen, args.time, wd, peer_wd)
                 speeds[name].append(nodes / cpu if cpu > 0 else 0)
                 print(f"{label:<12} {name:<10} {nodes:>12} {cpu:>7.2f} {speeds[name][-1]:>10.0f}", flush=True)
-            peers = [speeds[n][-1] for n in engines if n != "ovra"]
-            if "ovra" in speeds and peers and max(peers) > 0:
-                ratios.append(speeds["ovra"][-1] / max(peers))
-                print(f"{label:<12} ovra / fastest other engine: {ratios[-1]:.2f}", flush=True)
+            ratio = ratio_to_fastest({n: v[-1] for n, v in speeds.items()})
+            if ratio is not None:
+                ratios.append(ratio)
+                print(f"{label:<12} ovra / fastest other engine: {ratio:.2f}", flush=True)
         summary.append((label, speeds, ratios))
     if args.rounds > 1:
         print(f"\nmedians of {args.rounds} rounds")
@@ -201,11 +209,10 @@ def main():
             medians = {n: statistics.median(v) for n, v in speeds.items()}
             for name, m in medians.items():
                 print(f"{label:<12} {name:<10} {m:>10.0f}")
-            peers = [m for n, m in medians.items() if n != "ovra"]
-            if "ovra" in medians and peers and max(peers) > 0:
+            ratio = ratio_to_fastest(medians)
+            if ratio is not None:
                 rounds = " ".join(f"{x:.2f}" for x in ratios)
-                print(f"{label:<12} ovra / fastest other engine: {medians['ovra'] / max(peers):.2f}"
-                      f" (rounds: {rounds})")
+                print(f"{label:<12} ovra / fastest other engine: {ratio:.2f} (rounds: {rounds})")
     shutil.rmtree(wd, True)
     shutil.rmtree(peer_wd, True)
 

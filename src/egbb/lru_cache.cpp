@@ -2,7 +2,6 @@
 // recently used table.
 #include "egbb/lru_cache.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -77,7 +76,7 @@ void LRU_CACHE::alloc(uint32_t bytes)
         LRU_CACHE* next = t->next;
         t->head = t->tail = nullptr;
         t->prev = t->next = nullptr;
-        if (t->hint) std::fill_n(t->hint.get(), HINTS, nullptr);
+        t->hint.reset();
         t = next;
     }
     delete[] cache;

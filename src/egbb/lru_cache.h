@@ -45,7 +45,7 @@ public:
     LRU_CACHE* next = nullptr;
     std::atomic<int> lock{0};
     static constexpr int HINTS = 256;
-    // By `hint_slot` of the key, under `lock`; allocated with the table's first block.
+    // By `hint_slot` of the key, under `lock`; allocated with the table's first block of a pool.
     std::unique_ptr<CACHE_ENTRY*[]> hint;
 
     static CACHE_ENTRY* cache;
