@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <string>
 
 #include "egbb/egbb.h"
@@ -23,6 +24,8 @@ namespace {
 int probe_calls = 0;
 int probe_answer = 99999;
 std::array<int, 9> probe_args{};
+// Answers of particular positions by their arguments; any other gets probe_answer.
+std::map<std::array<int, 9>, int> answers;
 
 }  // namespace
 
@@ -30,7 +33,8 @@ int find_egbb5(int side, int wk, int bk, int p1, int s1, int p2, int s2, int p3,
 {
     ++probe_calls;
     probe_args = {side, wk, bk, p1, s1, p2, s2, p3, s3};
-    return probe_answer;
+    auto it = answers.find(probe_args);
+    return it == answers.end() ? probe_answer : it->second;
 }
 
 namespace {
@@ -55,6 +59,7 @@ protected:
     {
         egbb = 0;
         ply = 0;
+        answers.clear();
     }
 };
 
@@ -146,6 +151,40 @@ TEST_F(EgbbEval, TheAnswerIsTheScore)
     EXPECT_EQ(eval(), 0);
     probe_answer = 99999;
     EXPECT_GT(eval(), 500);
+}
+
+// The tables hold positions without an en-passant right. After 1.b4 in 8/8/8/8/p7/8/1P6/K1k5
+// the table's answer for Black is a loss, but 1...axb3 e.p. is stalemate: each legal
+// capture is resolved one ply on and the best of them and of the stored answer is taken.
+// A stored draw that every capture would spoil is left to the search (it may be a
+// stalemate that only the capture breaks).
+TEST_F(EgbbEval, EnPassantRightResolvedOnePlyOn)
+{
+    const std::array<int, 9> stored = {1, 0, 2, 12, 24, 6, 25, 0, 0};  // Black to move, pawns a4 b4
+    const std::array<int, 9> taken = {0, 0, 2, 12, 17, 0, 0, 0, 0};    // after axb3, White to move
+    struct Case {
+        const char* fen;
+        int stored, after;  // the probe's answers
+        int value;          // the evaluation, NO_INFO for its own
+    } cases[] = {
+        {"8/8/8/8/pP6/8/8/K1k5 b - b3 0 1", -5800, 0, 0},        // the capture draws
+        {"8/8/8/8/pP6/8/8/K1k5 b - b3 0 1", -5800, -5900, 5900}, // the capture wins
+        {"8/8/8/8/pP6/8/8/K1k5 b - b3 0 1", 5700, -5900, 5900},  // the better win
+        {"8/8/8/8/pP6/8/8/K1k5 b - b3 0 1", 5700, 5800, 5700},   // the capture loses
+        {"8/8/8/8/pP6/8/8/K1k5 b - b3 0 1", 0, 5800, NO_INFO},   // a draw, or a stalemate
+        {"8/8/8/8/pP6/8/8/K1k5 b - - 0 1", -5800, 0, -5800},     // no right to take
+    };
+    for (const Case& c : cases) {
+        setup(c.fen);
+        ply = 7;
+        answers = {{stored, c.stored}, {taken, c.after}};
+        const int own = c.value == NO_INFO ? (answers.clear(), eval()) : 0;
+        answers = {{stored, c.stored}, {taken, c.after}};
+        egbb_hit = 0;
+        EXPECT_EQ(eval(), c.value == NO_INFO ? own : c.value) << c.fen << " " << c.stored << " " << c.after;
+        EXPECT_EQ(egbb_hit, c.value == NO_INFO ? 0 : 1) << c.fen;
+        EXPECT_EQ(ply, 7);
+    }
 }
 
 }  // namespace

@@ -143,6 +143,46 @@ TEST_F(EgbbModule, EveryPositionInMemoryAndOnDisk)
     }
 }
 
+// King and pawn against king and pawn over the full board, both sides to move, by result
+// for the side to move: a double step beside an enemy pawn is worth what the en-passant
+// capture it allows makes of it. The counts agree with published statistics.
+TEST_F(EgbbModule, PawnAgainstPawnValuesEnPassant)
+{
+    ASSERT_NE(module.handle, nullptr) << dlerror();
+    load(TABLES, 1);
+    for (int side = 0; side < 2; ++side) {
+        uint64_t legal = 0, win = 0, draw = 0, loss = 0;
+        for (int wk = 0; wk < 64; ++wk)
+            for (int bk = 0; bk < 64; ++bk)
+                for (int wp = 8; wp < 56; ++wp)
+                    for (int bp = 8; bp < 56; ++bp) {
+                        if (wk == bk || wp == bp || wp == wk || wp == bk || bp == wk || bp == bk) continue;
+                        const int r = module.probe_5men(side, wk, bk, 6, wp, 12, bp, 0, 0);
+                        if (r == 99999) continue;  // kings side by side, or the side not to move in check
+                        ++legal;
+                        ++(r > 0 ? win : r < 0 ? loss : draw);
+                    }
+        EXPECT_EQ(legal, 7436088u) << "side " << side;
+        EXPECT_EQ(win, 3213028u) << "side " << side;
+        EXPECT_EQ(draw, 2485090u) << "side " << side;
+        EXPECT_EQ(loss, 1737970u) << "side " << side;
+    }
+    struct Case {
+        const char* fen;
+        int side, wk, bk, wp, bp;
+        int value;  // for the side to move
+    } cases[] = {
+        // 1.b4 axb3 e.p. is stalemate.
+        {"8/8/8/8/p7/8/1P6/K1k5 w", 0, 0, 2, 9, 24, 0},
+        // 1.d4 cxd3 e.p. wins for Black.
+        {"8/8/8/8/2p5/8/K2P4/2k5 w", 0, 8, 2, 11, 26, -1},
+    };
+    for (const Case& c : cases) {
+        const int r = module.probe_5men(c.side, c.wk, c.bk, 6, c.wp, 12, c.bp, 0, 0);
+        EXPECT_EQ(r > 0 ? 1 : r < 0 ? -1 : 0, c.value) << c.fen << ": " << r;
+    }
+}
+
 TEST_F(EgbbModule, ResolverAnswersAMissingSideAsItsFile)
 {
     ASSERT_NE(module.handle, nullptr) << dlerror();

@@ -176,6 +176,38 @@ int sign(int score)
     return score == 99999 ? EGBB_NO_INFO : score > 0 ? 1 : score < 0 ? -1 : 0;
 }
 
+// The bitbase value of the position on the engine's board for its side to move, with the
+// en-passant right it may have: the best of the stored answer (when the side has a legal
+// move besides the en-passant captures) and of each legal en-passant capture one ply on.
+int value_with_en_passant()
+{
+    const int stored = sign(eval_egbb());
+    if (ep == -1) return stored;
+    gen();
+    bool ordinary = false, captures = false, unknown = false;
+    int best = -2;
+    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
+        const Move m = gen_dat[i].m;
+        if (!makemove(m)) continue;
+        if (m.b.bits & MF_EP) {
+            captures = true;
+            const int after = sign(eval_egbb());
+            if (after == EGBB_NO_INFO) unknown = true;
+            else best = std::max(best, -after);
+        } else {
+            ordinary = true;
+        }
+        takeback();
+    }
+    if (!captures) return stored;
+    if (ordinary) {
+        if (stored == EGBB_NO_INFO) unknown = true;
+        else best = std::max(best, stored);
+    }
+    if (best == 1) return 1;
+    return unknown ? EGBB_NO_INFO : best;
+}
+
 // The value of the position on the engine's board from one ply of its own legal moves,
 // each answered by the bitbases through the evaluation's translation of the board.
 int one_ply(bool& any_legal)
@@ -187,7 +219,7 @@ int one_ply(bool& any_legal)
     for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
         if (!makemove(gen_dat[i].m)) continue;
         any_legal = true;
-        const int child = sign(eval_egbb());
+        const int child = value_with_en_passant();
         takeback();
         if (child == EGBB_NO_INFO) unknown = true;
         else best = std::max(best, -child);

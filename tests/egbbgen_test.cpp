@@ -15,6 +15,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -187,7 +189,7 @@ TEST_F(Tables, EngineProbesAgreeWithTheSolution)
 TEST_F(Tables, FilesHoldTheSolution)
 {
     const bool slow = check_stride() > 1;
-    for (const char* name : {"kqk", "krk", "kbk", "knk", "kpk", "kqkp", "kbnk"}) {
+    for (const char* name : {"kqk", "krk", "kbk", "knk", "kpk", "kqkp", "kbnk", "kpkp"}) {
         if (slow && std::string(name).size() > 3) continue;
         Material m = material(name);
         RawTable raw[2];
@@ -198,6 +200,65 @@ TEST_F(Tables, FilesHoldTheSolution)
             EXPECT_TRUE(*file == raw[side]) << name << " side " << side;
         }
     }
+}
+
+// Just after a double step, the en-passant captures the other side has: legal unless they
+// leave its king attacked (a check they do not answer, or a rook along the rank that both
+// pawns leave). Squares a1 = 0; codes 6 white pawn, 12 black pawn, 3 and 9 rooks.
+TEST(Board, EnPassantCapturesAndTheirLegality)
+{
+    init_generator();
+    struct Case {
+        const char* what;
+        Pos q;
+        int slot;  // the pawn that has just stepped twice
+        int captures;
+    } cases[] = {
+        {"b2-b4 beside a4", {BLACK, {0, 2}, 2, {6, 12, 0}, {25, 24, 0}}, 0, 1},
+        {"d7-d5 between c5 and e5", {WHITE, {0, 63}, 3, {6, 6, 12}, {34, 36, 35}}, 2, 2},
+        {"rook on h5 behind both pawns", {WHITE, {32, 63}, 3, {6, 12, 9}, {36, 35, 39}}, 1, 0},
+        {"rook on h6, off the rank", {WHITE, {32, 63}, 3, {6, 12, 9}, {36, 35, 47}}, 1, 1},
+        {"rook on a4, black king on h4", {BLACK, {0, 31}, 3, {6, 3, 12}, {28, 24, 27}}, 0, 0},
+        {"the pawn's check is taken away", {WHITE, {28, 63}, 2, {6, 12, 0}, {34, 35, 0}}, 1, 1},
+        {"a discovered check stays", {WHITE, {55, 0}, 3, {6, 12, 9}, {36, 35, 48}}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Pos after[2];
+        int count = en_passant_captures(c.q, c.slot, after);
+        EXPECT_EQ(count, c.captures) << c.what;
+        for (int k = 0; k < count; k++) {
+            EXPECT_EQ(after[k].n, c.q.n - 1) << c.what;
+            EXPECT_EQ(after[k].side, c.q.side ^ 1) << c.what;
+        }
+    }
+}
+
+// The plan of a set: a Makefile whose targets make each table once its successors are
+// made; the tables it makes are those of the build, and a second make has nothing to do.
+TEST(Plan, MakeBuildsTheTablesInOrder)
+{
+    namespace fs = std::filesystem;
+    const std::string dir = ::testing::TempDir() + "egbbgen_plan_test";
+    fs::remove_all(dir);
+    const std::string program = std::string(OVRA_BUILD_DIR) + "/egbbgen";
+    ASSERT_EQ(std::system((program + " --plan " + dir + " kpk > /dev/null").c_str()), 0);
+    ASSERT_EQ(std::system(("make -s -C " + dir + " -j 2 > " + dir + "/log 2>&1").c_str()), 0);
+    for (const char* name : {"kqk", "krk", "kbk", "knk", "kpk"}) {
+        for (const char* ext : {".w.cmp", ".b.cmp"}) {
+            RawTable made, built;
+            Material m = material(name);
+            ASSERT_TRUE(read_table(dir + "/" + name + ext, m.positions() / 4, made)) << name << ext;
+            ASSERT_TRUE(read_table(TABLES + "/" + name + ext, m.positions() / 4, built)) << name << ext;
+            EXPECT_TRUE(made == built) << name << ext;
+        }
+        EXPECT_TRUE(fs::exists(dir + "/" + name + ".done")) << name;
+    }
+    // Made: the second run starts nothing.
+    ASSERT_EQ(std::system(("make -C " + dir + " -j 2 > " + dir + "/log 2>&1").c_str()), 0);
+    std::ifstream log(dir + "/log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("egbbgen plan:"), std::string::npos) << text;
+    fs::remove_all(dir);
 }
 
 TEST(TableFile, WriterRoundTripsAwkwardData)

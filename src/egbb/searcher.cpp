@@ -262,6 +262,13 @@ void SEARCHER::undo_move(uint32_t move)
     }
 }
 
+bool SEARCHER::en_passant_possible() const
+{
+    if (!epsquare) return false;
+    const int own_pawn = 6 + 6 * player, from = epsquare - pawn_dir[player];
+    return board[from - 1] == own_pawn || board[from + 1] == own_pawn;
+}
+
 int SEARCHER::get_score(int alpha, int beta, int side, int w_king, int b_king, int piece1,
                         int square1, int piece2, int square2, int piece3, int square3)
 {
@@ -271,15 +278,79 @@ int SEARCHER::get_score(int alpha, int beta, int side, int w_king, int b_king, i
     if (!egbb_locate(side, w_king, b_king, piece1, square1, piece2, square2, piece3, square3,
                      table, index))
         return EGBB_NO_INFO;
-    if (table->is_loaded) return table->get_score(index, this);
-    if (!table->use_search) return EGBB_NO_INFO;
-
     const int piece_sq[3] = {piece1 ? sq88(square1) : -1, piece2 ? sq88(square2) : -1,
                              piece3 ? sq88(square3) : -1};
+    if (table->is_loaded) {
+        const int stored = table->get_score(index, this);
+        // Just after a double step the position may hold an en-passant right that the
+        // table's position (which has none) lacks.
+        return ply > 0 && en_passant_possible() ? with_en_passant(stored, piece_sq) : stored;
+    }
+    if (!table->use_search) return EGBB_NO_INFO;
+
     if (ply == 0)
         set_pos(side, sq88(w_king), sq88(b_king), piece1, piece_sq[0], piece2, piece_sq[1],
                 piece3, piece_sq[2]);
     return search(alpha, beta, piece_sq);
+}
+
+// The score, for the side that made it, of the legal move just made on the board: the
+// probe of the position it leads to (0 when no piece besides the kings is left).
+int SEARCHER::score_after(uint32_t move, const int piece_sq[3], int alpha, int beta)
+{
+    // The pieces left, in the order given: a capture closes its gap, the mover moves.
+    int sq[3], n = 0;
+    const int captured_at =
+        !m_capture(move) ? -1 : (move & EP_FLAG) ? m_to(move) - pawn_dir[opponent] : m_to(move);
+    for (int k = 0; k < 3; ++k)
+        if (piece_sq[k] >= 0 && piece_sq[k] != captured_at) sq[n++] = piece_sq[k];
+    for (int k = 0; k < n; ++k)
+        if (sq[k] == m_from(move)) sq[k] = m_to(move);
+    if (!n) return 0;
+    int code[3] = {0, 0, 0}, s64[3] = {0, 0, 0};
+    for (int k = 0; k < n; ++k) {
+        code[k] = board[sq[k]];
+        s64[k] = sq64(sq[k]);
+    }
+    return -get_score(-beta, -alpha, player, sq64(plist[1]->sq), sq64(plist[7]->sq), code[0], s64[0],
+                      code[1], s64[1], code[2], s64[2]);
+}
+
+// The value of the position on the board, just after a double step, with its en-passant
+// right: the best of the table's answer `stored` (when the side to move has a legal move
+// besides the en-passant captures) and of each legal en-passant capture, probed one ply on.
+int SEARCHER::with_en_passant(int stored, const int piece_sq[3])
+{
+    if (pstack + 1 >= stack + 70) return EGBB_NO_INFO;
+    pstack->count = 0;
+    gen_caps();
+    gen_noncaps();
+    bool ordinary = false, unknown = false;
+    int best = -2;
+    MOVE_STACK* const moves = pstack;
+    for (int i = 0; i < moves->count; ++i) {
+        const uint32_t move = moves->move[i];
+        const bool en_passant = move & EP_FLAG;
+        if (!en_passant && ordinary) continue;  // one legal move besides them is enough
+        do_move(move);
+        ++ply;
+        ++pstack;
+        const bool ok = !attacks(player, plist[opponent == 0 ? 1 : 7]->sq);
+        const int score = ok && en_passant ? score_after(move, piece_sq, -1, 1) : 0;
+        --ply;
+        --pstack;
+        undo_move(move);
+        if (!ok) continue;
+        if (!en_passant) ordinary = true;
+        else if (score == -EGBB_NO_INFO) unknown = true;
+        else best = std::max(best, score);
+    }
+    if (ordinary) {
+        if (stored == EGBB_NO_INFO) return EGBB_NO_INFO;
+        best = std::max(best, stored);
+    }
+    if (best == 1) return 1;
+    return unknown ? EGBB_NO_INFO : best == -2 ? stored : best;
 }
 
 // Negamax over the legal moves of the position on the board, each answered by a probe of
@@ -298,28 +369,9 @@ int SEARCHER::search(int alpha, int beta, const int piece_sq[3])
         do_move(move);
         ++ply;
         ++pstack;
-        int score = 0;
         const bool ok = !attacks(player, plist[opponent == 0 ? 1 : 7]->sq);
-        if (ok) {
-            legal = true;
-            // The pieces left, in the order given: a capture closes its gap, the mover moves.
-            int sq[3], n = 0;
-            const int captured_at =
-                !m_capture(move) ? -1 : (move & EP_FLAG) ? m_to(move) - pawn_dir[opponent] : m_to(move);
-            for (int k = 0; k < 3; ++k)
-                if (piece_sq[k] >= 0 && piece_sq[k] != captured_at) sq[n++] = piece_sq[k];
-            for (int k = 0; k < n; ++k)
-                if (sq[k] == m_from(move)) sq[k] = m_to(move);
-            if (n) {
-                int code[3] = {0, 0, 0}, s64[3] = {0, 0, 0};
-                for (int k = 0; k < n; ++k) {
-                    code[k] = board[sq[k]];
-                    s64[k] = sq64(sq[k]);
-                }
-                score = -get_score(-beta, -alpha, player, sq64(plist[1]->sq), sq64(plist[7]->sq),
-                                   code[0], s64[0], code[1], s64[1], code[2], s64[2]);
-            }
-        }
+        legal |= ok;
+        const int score = ok ? score_after(move, piece_sq, alpha, beta) : 0;
         --ply;
         --pstack;
         undo_move(move);

@@ -82,6 +82,10 @@ private:
     void list_add(int code, LIST_NODE* n);
     void list_remove(int code, LIST_NODE* n);
     int search(int alpha, int beta, const int piece_sq[3]);
+    // True when a pawn of the side to move may take en passant (legal or not).
+    bool en_passant_possible() const;
+    int with_en_passant(int stored, const int piece_sq[3]);
+    int score_after(uint32_t move, const int piece_sq[3], int alpha, int beta);
 };
 
 extern SEARCHER searchers[8];

@@ -257,7 +257,7 @@ int eval()
     // Bitbase answer
     const int men = n_pieces + n_pawns;
     if (egbb && men <= 5 && ply >= 7 && (men < 5 || egbb_5men)) {
-        int v = eval_egbb();
+        int v = ep == -1 ? eval_egbb() : eval_egbb_with_ep();
         if (v != NO_INFO) {
             ++egbb_hit;
             return v;

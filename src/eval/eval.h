@@ -75,3 +75,9 @@ int eval_dark_pawn(int sq);
 
 // egbb_eval.cpp
 int eval_egbb();
+// The bitbase answer with the position's en-passant right: the tables hold positions without
+// one, so each legal en-passant capture is resolved one ply deep and the best of them and of
+// the stored answer is taken. NO_INFO when a table cannot answer, or when the stored answer
+// is a draw and every capture loses (the draw may be a stalemate that only the capture
+// breaks): the search goes on then.
+int eval_egbb_with_ep();

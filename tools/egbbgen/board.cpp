@@ -121,7 +121,11 @@ struct Generator {
         }
         // Targets exclude the mover's own men and the other king: a man there is taken.
         bool takes = occ & bit(to);
-        if (!takes && !promote && quiet) {
+        int ep_slot = slot >= 0 && type_of(p.code[slot]) == PAWN && (to - from == 16 || from - to == 16) &&
+                              beside_enemy_pawn(to, us)
+                          ? slot
+                          : -1;
+        if (!takes && !promote && quiet && ep_slot < 0) {
             ++*quiet;
             return;
         }
@@ -137,6 +141,17 @@ struct Generator {
         if (takes) remove_slot(a, slot_on(p, to));
         a.side = us ^ 1;
         m.changes = takes || promote != 0;
+        m.ep_slot = ep_slot;
+    }
+
+    // True when a pawn of the other side stands beside `to` on its rank.
+    bool beside_enemy_pawn(int to, int us) const
+    {
+        int enemy_pawn = make_code(PAWN, us ^ 1);
+        for (int i = 0; i < p.n; i++)
+            if (p.code[i] == enemy_pawn && p.sq[i] / 8 == to / 8 && (p.sq[i] == to - 1 || p.sq[i] == to + 1))
+                return true;
+        return false;
     }
 
     void pawn_moves(int slot, Bitboard enemies, bool verify)
@@ -232,6 +247,29 @@ int legal_moves(const Pos& p, Move* out, int* quiet)
     Generator g{p, occupancy(p), out, quiet};
     g.run();
     return g.count;
+}
+
+bool has_legal_move(const Pos& p)
+{
+    static Move moves[256];
+    int quiet = 0;
+    return legal_moves(p, moves, &quiet) + quiet > 0;
+}
+
+int en_passant_captures(const Pos& q, int slot, Pos* out)
+{
+    int us = q.side, victim = q.sq[slot], count = 0;
+    int crossed = victim + (us == WHITE ? 8 : -8);
+    for (int i = 0; i < q.n; i++) {
+        if (q.code[i] != make_code(PAWN, us) || q.sq[i] / 8 != victim / 8) continue;
+        if (q.sq[i] != victim - 1 && q.sq[i] != victim + 1) continue;
+        Pos a = q;
+        a.sq[i] = crossed;
+        remove_slot(a, slot);
+        a.side = us ^ 1;
+        if (!attacked(a, a.king[us], us ^ 1)) out[count++] = a;
+    }
+    return count;
 }
 
 int quiet_predecessors(const Pos& p, bool kings_only, bool canonical_kings, Pos* out)

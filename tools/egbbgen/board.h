@@ -1,6 +1,8 @@
 // The generator's board: a position of up to five men in the bitbase numbering (a1 = 0,
 // h8 = 63; piece codes 1..6 white king..pawn, 7..12 black), attack tests, and the moves and
-// take-back moves the solver walks. No castling and no en-passant right ever exist here.
+// take-back moves the solver walks. No castling right exists here, and a stored position
+// has no en-passant right: the right lives only in the position just after a double step,
+// which the caller values with the captures it allows (`en_passant_captures`).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,7 @@ struct Pos {
 struct Move {
     Pos after;     // the position after the move (other side to move)
     bool changes;  // capture or promotion: the successor lies in another table
+    int ep_slot;   // a double step landing beside an enemy pawn: the pawn's slot; else -1
 };
 
 void init_board();
@@ -45,8 +48,18 @@ inline bool in_check(const Pos& p) { return attacked(p, p.king[p.side], p.side ^
 // The legal moves of the side to move; returns the number kept in `out`. A capture removes
 // the slot of the taken man and closes the gap; a promotion changes the pawn's code in its
 // slot. When `quiet` is given, the moves that neither capture nor promote are counted there
-// instead of kept.
+// instead of kept, except the double steps that land beside an enemy pawn (`ep_slot`),
+// which are always kept.
 int legal_moves(const Pos& p, Move* out, int* quiet = nullptr);
+
+// True when the side to move has a legal move (en-passant captures left aside).
+bool has_legal_move(const Pos& p);
+
+// The legal en-passant captures of the side to move in `q`, just after the pawn in slot
+// `slot` made a double step: the positions after them (kept in `out`, at most two). The
+// capture is illegal when it leaves the capturer's king attacked, by a check it does not
+// answer or along the rank that both pawns leave.
+int en_passant_captures(const Pos& q, int slot, Pos* out);
 
 // The positions from which the side not to move reached `p` by a move that neither captured
 // nor promoted (the reverse of the quiet moves), with that side to move. They may leave the

@@ -4,11 +4,35 @@
 #include "board.h"
 #include "stored_form.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace egbbgen {
 
 namespace {
+
+int probe_at(const TableSet& set, const Pos& a, int& unknown)
+{
+    int code = probe(set, a.side, a.king[0], a.king[1], a.code, a.sq);
+    if (code < 0) unknown++;
+    return code;
+}
+
+// Whether the side to move wins (2), draws (1) or loses (0): results in an order to compare.
+int rank_of(int code) { return code == CODE_WIN ? 2 : code == CODE_LOSS ? 0 : 1; }
+
+// The result for its side to move of the position after a move: with the en-passant right
+// a double step gives, the best of the stored position (when it has another legal move)
+// and of each legal en-passant capture.
+int result_after(const Move& move, const TableSet& set, int& unknown)
+{
+    Pos captures[2];
+    int count = move.ep_slot < 0 ? 0 : en_passant_captures(move.after, move.ep_slot, captures);
+    if (count == 0) return probe_at(set, move.after, unknown);
+    int best = has_legal_move(move.after) ? rank_of(probe_at(set, move.after, unknown)) : 0;
+    for (int k = 0; k < count; k++) best = std::max(best, 2 - rank_of(probe_at(set, captures[k], unknown)));
+    return best == 2 ? CODE_WIN : best == 1 ? CODE_DRAW : CODE_LOSS;
+}
 
 // The result a position must have given what its moves lead to.
 int expected_result(const Pos& p, const TableSet& set, int& unknown)
@@ -18,9 +42,7 @@ int expected_result(const Pos& p, const TableSet& set, int& unknown)
     if (count == 0) return in_check(p) ? CODE_LOSS : CODE_DRAW;
     bool draw = false;
     for (int k = 0; k < count; k++) {
-        const Pos& a = moves[k].after;
-        int code = probe(set, a.side, a.king[0], a.king[1], a.code, a.sq);
-        if (code < 0) unknown++;
+        int code = result_after(moves[k], set, unknown);
         if (code == CODE_LOSS) return CODE_WIN;
         if (code != CODE_WIN) draw = true;
     }

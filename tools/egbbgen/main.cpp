@@ -8,6 +8,10 @@
 //   egbbgen --fresh FOLDER MATERIAL... makes the named tables again even when present
 //   egbbgen --check FOLDER MATERIAL... checks written tables one ply deep against
 //                                      themselves and the tables they lead into
+//   egbbgen --plan FOLDER MATERIAL...  writes FOLDER/Makefile instead: one target a table
+//                                      (this program on that one material), after the
+//                                      tables it needs, so that `make -C FOLDER -j N`
+//                                      makes the set N at a time
 //
 // Tables that captures and promotions lead into are read from FOLDER, or made first when
 // they are missing. A table whose two files are present and decode completely is not made
@@ -19,6 +23,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sys/resource.h>
 #include <cstdio>
 #include <string>
@@ -92,7 +97,7 @@ double processor_seconds()
 
 int usage()
 {
-    std::fprintf(stderr, "usage: egbbgen [--raw|--fresh|--check] FOLDER MATERIAL...  (krpkr, kqkp, ... or 3, 4, 5, all)\n");
+    std::fprintf(stderr, "usage: egbbgen [--raw|--fresh|--check|--plan] FOLDER MATERIAL...  (krpkr, kqkp, ... or 3, 4, 5, all)\n");
     return 1;
 }
 
@@ -118,17 +123,50 @@ int check_tables(const std::string& folder, const std::vector<Material>& wanted)
     return faults ? 3 : 0;
 }
 
+// The Makefile of a set: target <name>.done stands for a table made (or found whole) by
+// this program, run on that material alone once the tables it leads into are done. A
+// table already present is found whole in a moment, so make resumes an interrupted set.
+int write_plan(const std::string& folder, const std::vector<Material>& order)
+{
+    std::error_code error;
+    const std::string program = std::filesystem::canonical("/proc/self/exe", error).string();
+    const std::string where = std::filesystem::absolute(folder, error).string();
+    const std::string path = folder + "/Makefile";
+    std::ofstream out(path);
+    out << "# Written by egbbgen --plan: make -C " << where << " -j N makes these " << order.size()
+        << " tables, N at a time.\n"
+        << "EGBBGEN = " << program << "\nFOLDER = " << where << "\nTABLES = " << order.size() << "\n\n"
+        << ".PHONY: all\nall:";
+    for (const Material& m : order) out << " " << m.name() << ".done";
+    out << "\n";
+    for (const Material& m : order) {
+        out << "\n" << m.name() << ".done:";
+        for (const Material& s : successors(m)) out << " " << s.name() << ".done";
+        out << "\n\t@echo \"egbbgen plan: " << m.name() << " started, $$(ls *.done 2>/dev/null | wc -l) of $(TABLES) done\"\n"
+            << "\t$(EGBBGEN) $(FOLDER) " << m.name() << "\n\ttouch $@\n";
+    }
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "egbbgen: cannot write %s\n", path.c_str());
+        return 2;
+    }
+    std::printf("egbbgen: %s: %zu tables; make them with: make -C %s -j 2\n", path.c_str(), order.size(),
+                where.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     int arg = 1;
-    bool raw_out = false, fresh = false, check = false;
+    bool raw_out = false, fresh = false, check = false, plan = false;
     for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] == '-'; arg++) {
         std::string option = argv[arg];
         if (option == "--raw") raw_out = true;
         else if (option == "--fresh") fresh = true;
         else if (option == "--check") check = true;
+        else if (option == "--plan") plan = true;
         else return usage();
     }
     if (argc - arg < 2) return usage();
@@ -159,6 +197,7 @@ int main(int argc, char** argv)
     }
     std::vector<Material> order;
     for (const Material& m : wanted) add_in_order(m, order);
+    if (plan) return write_plan(folder, order);
 
     // Tables already written and whole are kept; the rest is the work to do.
     TableSet set;

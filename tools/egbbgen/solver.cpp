@@ -49,6 +49,7 @@ private:
     uint32_t index_of(const Pos& p) const;
     uint32_t stored_index(const Pos& p) const { return egbbgen::stored_index(layout, p); }
     int leave(const Pos& after) const;
+    int double_step(const Pos& q, int slot) const;
     void first_pass(int side, uint32_t i);
     void decide(int side, uint32_t i, uint8_t result);
     void propagate(int side, uint32_t j);
@@ -80,6 +81,28 @@ int Solver::leave(const Pos& after) const
     return code == CODE_WIN ? CODE_LOSS : code == CODE_LOSS ? CODE_WIN : CODE_DRAW;
 }
 
+// What a double step that lands beside an enemy pawn is worth to the side that made it, q
+// being the position after it: IN_TABLE when it is worth what q is worth (no legal en-passant
+// capture, or every one loses), HOLDS_DRAW when q decides unless q is lost for its side to
+// move (an en-passant capture draws then), or the result for the mover when the captures
+// alone decide it (one wins, or q has no other legal move).
+constexpr int IN_TABLE = -1, HOLDS_DRAW = -2;
+
+int Solver::double_step(const Pos& q, int slot) const
+{
+    Pos after[2];
+    int count = en_passant_captures(q, slot, after);
+    if (count == 0) return IN_TABLE;
+    int best = CODE_LOSS;  // for the capturer
+    for (int k = 0; k < count; k++) {
+        int r = leave(after[k]);
+        if (r == CODE_WIN || (r == CODE_DRAW && best == CODE_LOSS)) best = r;
+    }
+    if (best == CODE_WIN) return CODE_LOSS;
+    if (!has_legal_move(q)) return best == CODE_DRAW ? CODE_DRAW : CODE_WIN;
+    return best == CODE_DRAW ? HOLDS_DRAW : IN_TABLE;
+}
+
 void Solver::decide(int side, uint32_t i, uint8_t result)
 {
     state[side][i] = result;
@@ -95,16 +118,38 @@ void Solver::first_pass(int side, uint32_t i)
     if (!decode(i, side, p)) return;
     static Move moves[256];
     int quiet = 0;
-    int count = legal_moves(p, moves, &quiet);  // the captures and promotions
-    bool draw_exit = false, loss_exit = false;
+    // The captures and promotions, and the double steps an en-passant capture may answer.
+    int count = legal_moves(p, moves, &quiet);
+    const int legal = count + quiet;
+    bool draw_exit = false;
     for (int k = 0; k < count; k++) {
-        int r = leave(moves[k].after);
+        const Move& move = moves[k];
+        int r = move.ep_slot < 0 ? leave(move.after) : double_step(move.after, move.ep_slot);
+        if (r < 0) {  // decided by the position it leads to in this table
+            quiet++;
+            continue;
+        }
         if (r == CODE_WIN) return decide(side, i, WON);
-        (r == CODE_DRAW ? draw_exit : loss_exit) = true;
+        draw_exit |= r == CODE_DRAW;
     }
-    if (count + quiet == 0) return decide(side, i, in_check(p) ? LOST : DRAWN);
+    if (legal == 0) return decide(side, i, in_check(p) ? LOST : DRAWN);
     if (quiet == 0) return decide(side, i, draw_exit ? DRAWN : LOST);
     decide(side, i, draw_exit ? NO_LOSS : uint8_t(quiet));
+}
+
+// The slot of the pawn whose double step leads from p to q when it lands beside an enemy
+// pawn, else -1.
+int double_stepped(const Pos& p, const Pos& q)
+{
+    for (int k = 0; k < q.n; k++) {
+        if (type_of(q.code[k]) != PAWN || (p.sq[k] - q.sq[k] != 16 && q.sq[k] - p.sq[k] != 16)) continue;
+        for (int j = 0; j < q.n; j++)
+            if (colour_of(q.code[j]) != colour_of(q.code[k]) && type_of(q.code[j]) == PAWN &&
+                q.sq[j] / 8 == q.sq[k] / 8 && (q.sq[j] == q.sq[k] - 1 || q.sq[j] == q.sq[k] + 1))
+                return k;
+        return -1;
+    }
+    return -1;
 }
 
 // Updates the predecessors of a node just decided: `lost` tells whether the side to move
@@ -115,6 +160,12 @@ void Solver::predecessors_of(const Pos& q, bool kings_only, int side, bool lost)
     int count = quiet_predecessors(q, kings_only, !pawns, before);
     for (int k = 0; k < count; k++) {
         const Pos& p = before[k];
+        // A double step taken back: the en-passant captures q then allows may decide it.
+        int slot = pawns ? double_stepped(p, q) : -1;
+        if (slot >= 0) {
+            int r = double_step(q, slot);
+            if (r >= 0 || (r == HOLDS_DRAW && lost)) continue;  // valued in the first pass, or a draw
+        }
         // Only predecessors in the stored form are nodes of their own (the king moves were
         // filtered so); the others are reached through another image of q.
         update(side, lost, stored_index(p));
