@@ -176,6 +176,13 @@ TEST_F(EgbbModule, PawnAgainstPawnValuesEnPassant)
         {"8/8/8/8/p7/8/1P6/K1k5 w", 0, 0, 2, 9, 24, 0},
         // 1.d4 cxd3 e.p. wins for Black.
         {"8/8/8/8/2p5/8/K2P4/2k5 w", 0, 8, 2, 11, 26, -1},
+        // The same with the colours exchanged.
+        {"k1K5/1p6/8/P7/8/8/8/8 b", 1, 58, 56, 32, 49, 0},
+        {"2K5/k2p4/8/2P5/8/8/8/8 b", 1, 58, 48, 34, 51, -1},
+        // Others whose double step the e.p. capture answers.
+        {"8/8/8/1k6/6p1/8/7P/6K1 w", 0, 6, 33, 15, 30, 0},
+        {"8/8/8/8/5p2/8/K5P1/5k2 w", 0, 8, 5, 14, 29, -1},
+        {"8/8/8/8/1p4k1/8/P7/K7 w", 0, 0, 30, 8, 25, 0},
     };
     for (const Case& c : cases) {
         const int r = module.probe_5men(c.side, c.wk, c.bk, 6, c.wp, 12, c.bp, 0, 0);

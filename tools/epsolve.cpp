@@ -2,7 +2,9 @@
 // included, kept apart from the bitbase generator (its own board, moves and method) so that
 // it can check the generator's tables where en passant matters.
 //
-//   epsolve FOLDER MATERIAL     e.g. epsolve build/egbb/ kpkp
+//   epsolve FOLDER MATERIAL                 e.g. epsolve build/egbb/ kpkp
+//   epsolve --one-ply FOLDER MATERIAL [N]   every N-th placement (default 1009) checked
+//                                           one ply deep instead (five men)
 //
 // Every placement on the full board is a position (no symmetry is used). Repeated passes
 // over the positions make every move and look at what it leads to: a position in this
@@ -16,6 +18,12 @@
 // At the end it prints, for each side to move, the legal positions by result for the side
 // to move, and probes every one of them through the engine's probe of FOLDER's table of
 // MATERIAL: any disagreement is listed (at most ten) and makes the exit status 1.
+//
+// A five-man material has 2^30 placements a side, too many for these passes in a working
+// session: --one-ply values sampled placements from their moves alone, each move's
+// position read through the probe (MATERIAL's own table included), and compares that with
+// the probe of the placement. It sees a table that values en passant otherwise than the
+// rules do, not a table that is wrong and consistent with itself.
 #include "egbb/egbbdll.h"
 
 #include <chrono>
@@ -180,6 +188,8 @@ struct Material {
     int n = 0;         // men, kings included
     int code[5] = {};  // in the order of the name
     std::vector<uint8_t> result[2];
+    std::vector<uint8_t> exits[2];  // the best capture or promotion of each position, NONE
+    bool probed = false;            // positions of this material read through the probe too
 
     uint64_t size() const { return uint64_t(1) << (6 * n); }
     uint64_t index(const Position& p) const
@@ -241,7 +251,7 @@ struct Best {
 uint8_t move_result(const Material& m, const Successor& s)
 {
     const Position& a = s.after;
-    uint8_t stored = s.leaves ? probe(a) : m.result[a.side][m.index(a)];
+    uint8_t stored = s.leaves || m.probed ? probe(a) : m.result[a.side][m.index(a)];
     if (s.double_step < 0) return negate(stored);
     int to = a.square[s.double_step], enemy_pawn = PAWN + 6 * a.side;
     bool beside = (to % 8 > 0 && a.board[to - 1] == enemy_pawn) || (to % 8 < 7 && a.board[to + 1] == enemy_pawn);
@@ -260,15 +270,52 @@ uint8_t move_result(const Material& m, const Successor& s)
     return negate(best.value());
 }
 
+void print_position(const Position& p)
+{
+    std::printf("side %d", p.side);
+    for (int k = 0; k < p.n; k++) std::printf(" %d@%d", p.code[k], p.square[k]);
+}
+
+// Every stride-th placement valued from its moves, against the probe of it.
+int one_ply(Material& m, uint64_t stride)
+{
+    m.probed = true;
+    std::vector<Successor> list;
+    uint64_t legal = 0, faults = 0;
+    for (int side = 0; side < 2; side++) {
+        for (uint64_t i = side; i < m.size(); i += stride) {
+            Position p;
+            if (!m.position(i, side, p)) continue;
+            legal++;
+            moves(p, list);
+            Best best;
+            for (const Successor& s : list) best.add(move_result(m, s));
+            uint8_t v = best.value();
+            if (v == NONE) v = attacked(p, king_of(p, side), side ^ 1) ? LOSS : DRAW;
+            uint8_t table = probe(p);
+            if (v != table && faults++ < 10) {
+                std::printf("differ: ");
+                print_position(p);
+                std::printf(": moves give %d, table %d (1 win, 2 draw, 3 loss)\n", v, table);
+            }
+        }
+    }
+    std::printf("%llu legal positions checked one ply deep, %llu differ\n", (unsigned long long)legal,
+                (unsigned long long)faults);
+    return faults ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: epsolve FOLDER MATERIAL   (kpkp, kppkp, krpkp, ...)\n");
+    bool check = argc > 1 && std::string(argv[1]) == "--one-ply";
+    if (argc - check < 3 || argc - check > 3 + check) {
+        std::fprintf(stderr, "usage: epsolve [--one-ply] FOLDER MATERIAL [N]   (kpkp, kppkp, krpkp, ...)\n");
         return 1;
     }
-    std::string folder = argv[1], name = argv[2];
+    std::string folder = argv[1 + check], name = argv[2 + check];
+    const uint64_t stride = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1009;
     if (folder.back() != '/') folder += '/';
     Material m;
     {
@@ -293,7 +340,11 @@ int main(int argc, char** argv)
     }
     load_egbb_5men(folder.c_str(), 64 << 20, 3);
     std::printf("\n");
-    for (int side = 0; side < 2; side++) m.result[side].assign(m.size(), UNKNOWN);
+    if (check) return one_ply(m, stride ? stride : 1);
+    for (int side = 0; side < 2; side++) {
+        m.result[side].assign(m.size(), UNKNOWN);
+        m.exits[side].assign(m.size(), NONE);
+    }
     const auto start = std::chrono::steady_clock::now();
 
     // Illegal indexes are marked NONE in the first pass; passes go on until one decides
@@ -312,10 +363,19 @@ int main(int argc, char** argv)
                     continue;
                 }
                 moves(p, list);
+                // Captures and promotions are probed once: the best of them is kept.
                 Best best;
+                uint8_t& exits = m.exits[side][i];
+                if (pass == 1) {
+                    Best e;
+                    for (const Successor& s : list)
+                        if (s.leaves) e.add(negate(probe(s.after)));
+                    exits = e.value();
+                }
+                if (exits != NONE) best.add(exits);
                 for (const Successor& s : list) {
-                    best.add(move_result(m, s));
                     if (best.win) break;
+                    if (!s.leaves) best.add(move_result(m, s));
                 }
                 uint8_t v = best.value();
                 if (v == NONE) v = attacked(p, king_of(p, side), side ^ 1) ? LOSS : DRAW;
@@ -346,8 +406,8 @@ int main(int argc, char** argv)
             m.position(i, side, p);
             uint8_t table = probe(p);
             if (table != r && faults++ < 10) {
-                std::printf("differ: side %d", side);
-                for (int k = 0; k < p.n; k++) std::printf(" %d@%d", p.code[k], p.square[k]);
+                std::printf("differ: ");
+                print_position(p);
                 std::printf(": solved %d, table %d (1 win, 2 draw, 3 loss)\n", r, table);
             }
         }
