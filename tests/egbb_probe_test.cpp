@@ -1,14 +1,17 @@
 // The bitbase interface: the loader's messages and load states, the score of a won or lost
 // position, positions no table answers, and the resolver, which must answer a side whose
-// file is missing exactly as a one-ply search over the engine's own legal moves does.
+// file is missing exactly as a one-ply search over the engine's own legal moves does; and the
+// evaluation with the build's tables just after a double step.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "egbb/egbb.h"
 #include "egbb/egbbdll.h"
 #include "egbb/indexing.h"
 #include "egbb/searcher.h"
@@ -298,6 +301,34 @@ TEST_F(EgbbProbe, ResolverAgreesWithOnePlyOverTheEnginesMoves)
         EXPECT_GT(decided, 500) << removed;
         ASSERT_EQ(rename(kept.c_str(), removed.c_str()), 0);
     }
+}
+
+// The evaluation with the build's tables (egbb/), deep enough in the tree to ask them, in
+// positions just after a double step: the tables hold no en-passant right, the evaluation
+// resolves the capture one ply on. After 1.b4 in 8/8/8/8/p7/8/1P6/K1k5, 1...axb3 e.p. is
+// stalemate; after 1.d4 in 8/8/8/8/2p5/8/K2P4/2k5, 1...cxd3 e.p. wins for Black.
+TEST(EgbbEvaluation, EnPassantRightGetsItsValue)
+{
+    load(std::string(OVRA_BUILD_DIR) + "/egbb/");
+    struct Case {
+        const char* fen;
+        int value;  // sign of the evaluation for the side to move
+    } cases[] = {
+        {"8/8/8/8/pP6/8/8/K1k5 b - b3 0 1", 0},
+        {"8/8/8/8/pP6/8/8/K1k5 b - - 0 1", -1},  // the same board without the right
+        {"8/8/8/8/2pP4/8/K7/2k5 b - d3 0 1", 1},
+        {"8/8/8/8/2pP4/8/K7/2k5 b - - 0 1", 0},
+    };
+    egbb = 1;
+    for (const Case& c : cases) {
+        ASSERT_EQ(setup_position(c.fen), nullptr) << c.fen;
+        ply = 7;
+        const int v = eval();
+        EXPECT_EQ(v > 0 ? 1 : v < 0 ? -1 : 0, c.value) << c.fen << ": " << v;
+        EXPECT_GT(std::abs(v), c.value ? 5000 : -1) << c.fen << ": the tables' answer";
+    }
+    egbb = 0;
+    ply = 0;
 }
 
 }  // namespace
