@@ -121,10 +121,8 @@ struct Generator {
         }
         // Targets exclude the mover's own men and the other king: a man there is taken.
         bool takes = occ & bit(to);
-        int ep_slot = slot >= 0 && type_of(p.code[slot]) == PAWN && (to - from == 16 || from - to == 16) &&
-                              beside_enemy_pawn(to, us)
-                          ? slot
-                          : -1;
+        bool double_step = slot >= 0 && type_of(p.code[slot]) == PAWN && (to - from == 16 || from - to == 16);
+        int ep_slot = double_step && beside_enemy_pawn(to, us) ? slot : -1;
         if (!takes && !promote && quiet && ep_slot < 0) {
             ++*quiet;
             return;
