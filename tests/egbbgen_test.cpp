@@ -9,6 +9,7 @@
 
 #include "egbb/egbbdll.h"
 #include "egbb/huffman.h"
+#include "egbb/indexing.h"
 #include "stored_form.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,32 @@ TEST_F(Tables, EngineProbesAgreeWithTheSolution)
             EXPECT_EQ(differ, 0u) << m.name();
         }
     }
+}
+
+// The one-ply check values a double step with the en-passant capture it allows: kpkp with
+// the position 8/8/8/8/p7/8/1P6/K1k5 w marked won (by 1.b4, were there no 1...axb3 e.p.,
+// which is stalemate) fails it. The check visits every stride-th index from 0, the
+// position's index its stride.
+TEST_F(Tables, CheckSeesADoubleStepThatEnPassantAnswers)
+{
+    Material m = material("kpkp");
+    const int piece[3] = {6, 12, 0}, square[3] = {9, 24, 0};
+    const POSITION_INDEX at = get_index(0, 0, 2, piece, square);
+    ASSERT_EQ(at.record, m.record(0));
+    TableSet wrong;
+    for (const Material& s : successors(m))
+        for (int side = 0; side < 2; side++) wrong.add(s, side, *set->find(s.men(), s.record(side)));
+    for (int side = 0; side < 2; side++) {
+        RawTable raw = *set->find(m.men(), m.record(side));
+        if (side == 0) {
+            ASSERT_EQ(raw_code(raw.data(), at.index), CODE_DRAW);
+            raw[at.index >> 2] = uint8_t((raw[at.index >> 2] & ~(3 << 2 * (at.index & 3))) | CODE_WIN << 2 * (at.index & 3));
+        }
+        wrong.add(m, side, std::move(raw));
+    }
+    EXPECT_EQ(check_one_ply(m, *set, at.index).faults, 0u);
+    CheckReport r = check_one_ply(m, wrong, at.index);
+    EXPECT_EQ(r.faults, 1u) << r.first_fault;
 }
 
 // The files hold exactly what the solver computes now, unused indexes included (the 3-man
