@@ -7,21 +7,22 @@
 #   P/share/games/plugins/xboard/ovra.eng and P/share/games/plugins/logos/ovra.png: the
 #       plugin that XBoard's -autoInstall reads, and the logo of its engine list;
 #   P/share/man/man6/ovra.6: the manual page;
-#   P/lib/ovra/ovra39-x64.so, P/include/ovra/egbbdll.h, P/lib/pkgconfig/ovra-egbb.pc: the
-#       bitbase module for other programs.
+#   P/libexec/ovra/ovra39-x64.so, P/include/ovra/egbbdll.h, P/lib/pkgconfig/ovra-egbb.pc:
+#       the bitbase module for other programs.
 # `cpack -G DEB` in the build makes the Debian package of the same files under /usr.
 set(OVRA_INSTALL_BINDIR games CACHE STRING "Folder of the installed commands under the prefix: games or bin")
 set(OVRA_ENGINE_DIR libexec/ovra)
 set(OVRA_DATA_DIR share/games/ovra)
-set(OVRA_MODULE_DIR lib/ovra)
+# The module is private to ovra, found through its pkg-config file (a run path): it sits
+# beside the engine, outside the library folders that ldconfig serves, so that the package
+# needs no maintainer scripts and leaves nothing behind when removed.
+set(OVRA_MODULE_DIR libexec/ovra)
 set(OVRA_INCLUDE_DIR include/ovra)
 set(OVRA_PC_DIR lib/pkgconfig)
 
 # The command finds the engine and the data from its own place: paths relative to the prefix.
 file(RELATIVE_PATH OVRA_TO_PREFIX /prefix/${OVRA_INSTALL_BINDIR} /prefix)
-file(RELATIVE_PATH OVRA_PC_TO_PREFIX /prefix/${OVRA_PC_DIR} /prefix)
 configure_file(${CMAKE_SOURCE_DIR}/data/ovra.sh.in ${CMAKE_BINARY_DIR}/install/ovra @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/data/ovra-egbb.pc.in ${CMAKE_BINARY_DIR}/install/ovra-egbb.pc @ONLY)
 
 # The logo, drawn by a script of the build.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -45,14 +46,16 @@ install(FILES ${EGBB_TABLE_FILES} DESTINATION ${OVRA_DATA_DIR}/egbb)
 install(FILES ${CMAKE_SOURCE_DIR}/data/ovra.eng DESTINATION share/games/plugins/xboard)
 install(FILES ${CMAKE_BINARY_DIR}/install/ovra.png DESTINATION share/games/plugins/logos)
 
-# The manual names the installed paths, known only when installing (cpack installs under /usr).
+# The manual and the pkg-config file name the installed paths, known only when installing
+# (cpack installs under /usr): they are written then, into the build's install/ folder.
 install(CODE "
-  set(OVRA_MAN_IN \"${CMAKE_SOURCE_DIR}/data/ovra.6.in\")
-  set(OVRA_MAN_OUT \"${CMAKE_BINARY_DIR}/install/ovra.6\")
+  set(OVRA_SOURCE \"${CMAKE_SOURCE_DIR}\")
+  set(OVRA_STAGE \"${CMAKE_BINARY_DIR}/install\")
   set(OVRA_DATA_DIR ${OVRA_DATA_DIR})
   set(OVRA_MODULE_DIR ${OVRA_MODULE_DIR})
-  set(OVRA_INCLUDE_DIR ${OVRA_INCLUDE_DIR})")
-install(SCRIPT ${CMAKE_SOURCE_DIR}/data/man.cmake)
+  set(OVRA_INCLUDE_DIR ${OVRA_INCLUDE_DIR})
+  set(PROJECT_VERSION ${PROJECT_VERSION})")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/data/installed_paths.cmake)
 install(FILES ${CMAKE_BINARY_DIR}/install/ovra.6 DESTINATION share/man/man6)
 
 install(TARGETS ovra39-x64 LIBRARY DESTINATION ${OVRA_MODULE_DIR})
@@ -70,7 +73,9 @@ with a Rebel-format opening book, a learning file and compressed endgame bitbase
 offers its bitbase code to other programs as a module with a C header and a pkg-config file.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The manual names the installed paths: cpack installs with DESTDIR and the final prefix.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -99,7 +99,7 @@ t.check(len(tables) == 70 and all(re.fullmatch(r"k[qrbnp]*k[qrbnp]*\.[wb]\.cmp",
 for rel in ["games/ovra", "games/ovra-egbbgen", "libexec/ovra/ovra"]:
     t.check(os.access(os.path.join(prefix, rel), os.X_OK), f"{rel} is installed and runs")
 for rel in ["share/games/ovra/" + f for f in ("random1.bin", "random2.bin", "tourbook.bin", "mainbook.bin")] + [
-        "lib/ovra/ovra39-x64.so", "include/ovra/egbbdll.h", "lib/pkgconfig/ovra-egbb.pc",
+        "libexec/ovra/ovra39-x64.so", "include/ovra/egbbdll.h", "lib/pkgconfig/ovra-egbb.pc",
         "share/man/man6/ovra.6"]:
     t.check(os.path.isfile(os.path.join(prefix, rel)), f"{rel} is installed")
 shipped = open(os.path.join(HERE, "..", "..", "data", "ovra.rc")).read()
@@ -193,7 +193,7 @@ env = dict(os.environ, PKG_CONFIG_PATH=os.path.join(prefix, "lib", "pkgconfig"))
 flags = run(["pkg-config", "--cflags", "--libs", "ovra-egbb"], env=env)
 folder = run(["pkg-config", "--variable=tables", "ovra-egbb"], env=env).stdout.strip()
 module = run(["pkg-config", "--variable=module", "ovra-egbb"], env=env).stdout.strip()
-t.check(flags.returncode == 0 and os.path.samefile(module, os.path.join(prefix, "lib", "ovra", "ovra39-x64.so")),
+t.check(flags.returncode == 0 and os.path.samefile(module, os.path.join(prefix, "libexec", "ovra", "ovra39-x64.so")),
         "pkg-config knows ovra-egbb and its module", flags.stdout + flags.stderr + module)
 probe = os.path.join(top, "egbb_pkgconfig")
 p = run([found["cc"], "-Wall", "-Wextra", "-o", probe, os.path.join(HERE, "..", "egbb_pkgconfig.c")]
