@@ -167,15 +167,30 @@ for f in ("random1.bin", "random2.bin", "tourbook.bin", "mainbook.bin"):
     os.symlink(os.path.join(share, f), os.path.join(own, f))
 with open(os.path.join(own, "ovra.rc"), "w") as f:
     f.write(shipped.replace("EGBB=1", "EGBB=0"))
-log_stamp = os.stat(log).st_mtime_ns
+log_stamp = os.stat(log).st_mtime_ns if os.path.exists(log) else None
 out, status = console(own, f"test {epd} 1 1\n", "nps")
 t.check(status == 0 and "egbb=false" in out, "a folder with its own ovra.rc runs with those settings", out[-2000:])
-t.check(os.path.isfile(os.path.join(own, "ovra.log")) and os.stat(log).st_mtime_ns == log_stamp,
+t.check(os.path.isfile(os.path.join(own, "ovra.log"))
+        and (os.stat(log).st_mtime_ns if os.path.exists(log) else None) == log_stamp,
         "its report goes to that folder, not to the user's")
 
 after = snapshot(prefix)
 changed = sorted(set(before.items()) ^ set(after.items()))
 t.check(not changed, "nothing written into the installed tree", "\n".join(str(c) for c in changed[:20]))
+
+# --- An update of the shared files: links to what went are dropped, new ones made ---------
+table = os.path.join(share, "egbb", "kqk.w.cmp")
+link = os.path.join(user, "egbb", "kqk.w.cmp")
+mine = os.path.join(user, "egbb", "krpkr.w.cmp")  # a table of the user's own
+with open(mine, "w") as f:
+    f.write("user's table")
+os.rename(table, table + ".gone")
+console(elsewhere, "", "ovra#")
+t.check(not os.path.lexists(link), "a link to a shared table that is gone is removed")
+os.rename(table + ".gone", table)
+console(elsewhere, "", "ovra#")
+t.check(os.path.islink(link) and os.path.samefile(link, table), "a link to a shared table that came is made")
+t.check(open(mine).read() == "user's table", "the user's own tables are left alone")
 
 # --- The manual page ------------------------------------------------------------------------
 page = os.path.join(prefix, "share", "man", "man6", "ovra.6")
@@ -196,7 +211,10 @@ module = run(["pkg-config", "--variable=module", "ovra-egbb"], env=env).stdout.s
 t.check(flags.returncode == 0 and os.path.samefile(module, os.path.join(prefix, "libexec", "ovra", "ovra39-x64.so")),
         "pkg-config knows ovra-egbb and its module", flags.stdout + flags.stderr + module)
 probe = os.path.join(top, "egbb_pkgconfig")
-p = run([found["cc"], "-Wall", "-Wextra", "-o", probe, os.path.join(HERE, "..", "egbb_pkgconfig.c")]
+# A sanitized build's module needs its runtime in the program too.
+cache = open(os.path.join(build, "CMakeCache.txt")).read()
+sanitize = ["-fsanitize=address,undefined"] if re.search(r"^OVRA_SANITIZE:BOOL=ON$", cache, re.M) else []
+p = run([found["cc"], "-Wall", "-Wextra", *sanitize, "-o", probe, os.path.join(HERE, "..", "egbb_pkgconfig.c")]
         + flags.stdout.split(), env=env)
 t.check(p.returncode == 0 and p.stderr == "", "the C program builds with the flags of pkg-config",
         p.stdout + p.stderr)
