@@ -12,6 +12,7 @@ installed files alone.
   tree changes.
 - `man --warnings -l` formats the manual page without a warning.
 - A C program built with `pkg-config --cflags --libs ovra-egbb` probes KRK positions.
+- `cpack -G DEB` packages the same files under /usr, with no maintainer scripts.
 """
 import os
 import re
@@ -34,7 +35,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else ".")
 t = Failures()
 
-found = require_programs(["xboard", "fairymax", "xvfb-run", "man", "pkg-config", "cc"],
+found = require_programs(["xboard", "fairymax", "xvfb-run", "man", "pkg-config", "cc", "dpkg-deb"],
                          "sudo apt-get install xboard fairymax xvfb xauth man-db groff-base pkg-config gcc")
 
 top = tempfile.mkdtemp(prefix="ovra-e2e-install-")
@@ -221,6 +222,26 @@ t.check(p.returncode == 0 and p.stderr == "", "the C program builds with the fla
 if p.returncode == 0:
     p = run([probe, folder], env=env)
     t.check(p.returncode == 0, "it probes KRK positions through the installed module", p.stdout + p.stderr)
+
+# --- The Debian package: the same files under /usr, no maintainer scripts ------------------
+pkg = os.path.join(top, "package")
+p = run(["cpack", "-G", "DEB", "-B", pkg, "--config", os.path.join(build, "CPackConfig.cmake")], timeout=300)
+debs = [f for f in os.listdir(pkg) if f.endswith(".deb")] if os.path.isdir(pkg) else []
+t.check(p.returncode == 0 and len(debs) == 1, "cpack -G DEB makes the package", p.stdout[-2000:] + p.stderr)
+if debs:
+    deb = os.path.join(pkg, debs[0])
+    listing = run(["dpkg-deb", "-c", deb]).stdout
+    packaged = sorted(line.split()[-1].lstrip(".") for line in listing.splitlines() if not line.startswith("d"))
+    installed = sorted("/usr/" + rel for rel, _ in before.items() if not os.path.isdir(os.path.join(prefix, rel)))
+    t.check(packaged == installed, "the package holds the installed files under /usr",
+            "\n".join(sorted(set(packaged) ^ set(installed))[:20]))
+    control = run(["dpkg-deb", "-I", deb]).stdout
+    t.check(not re.search(r"\b(preinst|postinst|prerm|postrm)\b", control),
+            "no maintainer scripts (apt remove leaves nothing behind)", control)
+    t.check(re.search(r"^ Package: ovra$", control, re.M) and re.search(r"^ Section: games$", control, re.M),
+            "the package is ovra, in games", control)
+    manual = run(["sh", "-c", f"dpkg-deb --fsys-tarfile '{deb}' | tar -xO ./usr/share/man/man6/ovra.6"]).stdout
+    t.check(r"/\:usr/\:share/\:games/\:ovra" in manual and top not in manual, "the packaged manual names /usr")
 
 if t.failed:
     print(f"files kept in {top}")
