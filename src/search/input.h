@@ -32,6 +32,12 @@ bool input_eof();
 int bioskey();
 extern int input_eof_stops;
 
+// A front end that answers some lines itself while a search runs sets this: the pending-input
+// test then hands it each whole line that waits (without its line end) and drops the lines it
+// returns true for; the first line it returns false for stops the search as any input does. A
+// line still incomplete is not pending yet. Null, the default: any waiting byte stops the search.
+extern bool (*pending_line_filter)(const char* line);
+
 // Replaces standard input by the given bytes followed by the end of input, as a pipe
 // written at once and closed would give them (sessions replayed from memory: the fuzz
 // targets). Bytes beyond the buffer's size are dropped.

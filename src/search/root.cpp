@@ -33,6 +33,7 @@ void build_variation(Move m, int v)
 
 void print_lead(int d, int v)
 {
+    if (progress_report) return;
     printf("%d->%d %d %d %d %s\n", d, max_ply, v, elapsed_cs(), nodes, best_variation);
     fflush(stdout);
 }

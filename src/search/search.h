@@ -51,6 +51,15 @@ extern int pv_length[MAX_PLY];
 extern Move killer[MAX_PLY][2];
 extern int follow_pv;
 
+// What a progress line's score is: the score of the iteration, or a bound of it when the
+// root search failed outside its window (an aspiration window, a pass of MTD(f)).
+enum ProgressBound { EXACT_SCORE, UPPER_BOUND, LOWER_BOUND };
+// A front end that prints the search's progress in its own words (UCI) sets this: every
+// progress line of the iteration drivers goes to it instead, as depth, score and bound,
+// whatever the output mode, and the root's lines for a new best move are not printed.
+// Null: none.
+extern void (*progress_report)(int depth, int score, ProgressBound bound);
+
 // Statistics counters, zeroed by every fresh search.
 extern int nodes;
 extern int null_stat;
@@ -132,7 +141,7 @@ int root_search(int alpha, int beta, int depth);
 void think(int mode);
 void aspiration_search(int mode, int score);
 int mtdf(int mode, int guess, int depth);
-void print_progress(int mode, int depth, int score);
+void print_progress(int mode, int depth, int score, ProgressBound bound = EXACT_SCORE);
 
 // ponder.cpp
 int do_ponder(const char* move_text);
