@@ -1,8 +1,8 @@
 // The search benchmark of the bench tool and of "ovra bench": a fixed list of positions, each
 // searched by `think` to a fixed depth with the hash tables emptied before it, once with every
 // pruning switch on (null move, razoring, futility, late-move reductions, delta 200) and once
-// with the defaults (all off). The total node count of a run is the search's signature: it is the same run
-// after run, and changes only when the search's behaviour does.
+// with the defaults (all off). The total node count of a run is the search's signature: it is
+// the same run after run, and changes only when the search's behaviour does.
 //
 // Output: a line per position and run ("<n> <nodes> nodes <ms> ms  <fen>"), then
 //   bench-pruning <nodes> nodes <nps> nps
