@@ -13,22 +13,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-from ovra import Engine, Failures, program, workdir  # noqa: E402
+from ovra import Engine, Failures, program, rc, workdir  # noqa: E402
 
 build = sys.argv[1] if len(sys.argv) > 1 else "."
 t = Failures()
 transcripts = []
-
-KEYS = ["HASH", "HPAWN", "CHECKNODES", "NULLMOVE", "MTDF", "ABWINDOW", "FUTILITY", "RAZOR", "DELTA", "LMR",
-        "EGBB", "EGBBCACHE", "EGBBPATH", "5MEN", "LEARN", "RESIGN_VALUE", "BOOK"]
-DEFAULTS = {"HASH": 4, "HPAWN": 1024, "CHECKNODES": 10000, "NULLMOVE": 0, "MTDF": 0, "ABWINDOW": 100,
-            "FUTILITY": 0, "RAZOR": 0, "DELTA": 0, "LMR": 0, "EGBB": 0, "EGBBCACHE": 1, "EGBBPATH": "./",
-            "5MEN": 0, "LEARN": 0, "RESIGN_VALUE": -1000, "BOOK": 1}
-
-
-def rc(**changes):
-    values = dict(DEFAULTS, **changes)
-    return "\n".join(f"{k}={values[k]}" for k in KEYS) + "\n"
 
 
 MOVE = r"[a-h][1-8][a-h][1-8][qrbn]?"
