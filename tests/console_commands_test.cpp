@@ -62,7 +62,8 @@ TEST(ConsoleTexts, Statistics)
 }
 
 // "st" keeps its budget in milliseconds in 32 bits: a negative or huge number is refused
-// with a word instead of wrapping into some other budget.
+// with a word instead of wrapping into some other budget, and so is 0 (no time to find a
+// move).
 TEST(ConsoleCommands, StRefusesABudgetThatDoesNotFit)
 {
     search_support::quiet_stdin();
@@ -72,7 +73,8 @@ TEST(ConsoleCommands, StRefusesABudgetThatDoesNotFit)
         bool refused;
     } cases[] = {
         {"10\n", 10000, false},
-        {"0\n", 0, false},
+        {"0\n", 5000, true},
+        {"1\n", 1000, false},
         {"2147483\n", 2147483000u, false},
         {"2147484\n", 5000, true},
         {"-1\n", 5000, true},
@@ -85,7 +87,7 @@ TEST(ConsoleCommands, StRefusesABudgetThatDoesNotFit)
         const std::string out = capture_stdout(cmd_st);
         EXPECT_EQ(max_time, c.max_time) << c.input;
         EXPECT_EQ(max_depth, c.refused ? 7u : 40u) << c.input;
-        EXPECT_EQ(out, c.refused ? "Error (st needs a number of seconds from 0 to 2147483)\n" : "") << c.input;
+        EXPECT_EQ(out, c.refused ? "Error (st needs a number of seconds from 1 to 2147483)\n" : "") << c.input;
     }
 }
 

@@ -93,9 +93,10 @@ protected:
         solution = nullptr;
     }
 
-    void load(const std::string& folder, int option)
+    // The loader's output.
+    std::string load(const std::string& folder, int option)
     {
-        capture_stdout([&] { module.load_5men(folder.c_str(), 64 << 20, option); });
+        return capture_stdout([&] { module.load_5men(folder.c_str(), 64 << 20, option); });
     }
 
     // Probes every stride-th index of one side of m; returns the legal positions probed.
@@ -140,6 +141,26 @@ TEST_F(EgbbModule, EveryPositionInMemoryAndOnDisk)
                 for (int side = 0; side < 2; ++side) legal += compare(m, side, run.stride);
         EXPECT_GT(legal, 1000000u / run.stride) << "option " << run.option;
         printf("option %d: %llu legal positions probed\n", run.option, (unsigned long long)legal);
+    }
+}
+
+// A program using the module learns from the loader's last line what it found.
+TEST_F(EgbbModule, LoaderSaysWhatItFound)
+{
+    ASSERT_NE(module.handle, nullptr) << dlerror();
+    const std::string empty = dir.string() + "/";
+    struct Case {
+        std::string folder, last_line;
+    } cases[] = {
+        {TABLES, "Bitbase tables found in " + TABLES + ": 5 three-man, 30 four-man, 0 five-man (70 files)\n"},
+        {empty, "Warning: no bitbase table (*.w.cmp, *.b.cmp) in " + empty + "\n"},
+        {empty + "none/", "Warning: the bitbase folder " + empty + "none/ does not exist; no table loaded\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = load(c.folder, 0);
+        const std::string loaded = "\rEgbbs loaded !      \n";
+        ASSERT_NE(out.find(loaded), std::string::npos) << out;
+        EXPECT_EQ(out.substr(out.find(loaded) + loaded.size()), c.last_line);
     }
 }
 

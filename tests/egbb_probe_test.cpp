@@ -54,7 +54,8 @@ TEST_F(EgbbProbe, LoaderMessagesAndStates)
     write_table("kqk.b.cmp", filled(raw_bytes(2), 0xAA));
     EXPECT_EQ(load(folder()), "ZovuDezod 3.1 by Oren Tallis\n"
                               "Cache Size = 4 Mb (517 entries)\n"
-                              "Loading egbbs....\rEgbbs loaded !      \n");
+                              "Loading egbbs....\rEgbbs loaded !      \n"
+                              "Bitbase tables found in " + folder() + ": 1 three-man, 0 four-man, 0 five-man (2 files)\n");
     EXPECT_TRUE(egbb3piece[2].is_loaded);
     EXPECT_TRUE(egbb3piece[14 + 2].is_loaded);
     EXPECT_STREQ(egbb3piece[2].path, (folder() + "kqk.w.cmp").c_str());
@@ -69,7 +70,9 @@ TEST_F(EgbbProbe, LoaderMessagesAndStates)
     // A folder given without its separator gets one.
     EXPECT_EQ(load(dir.string(), 1048576), "ZovuDezod 3.1 by Oren Tallis\n"
                                            "Cache Size = 1 Mb (129 entries)\n"
-                                           "Loading egbbs....\rEgbbs loaded !      \n");
+                                           "Loading egbbs....\rEgbbs loaded !      \n"
+                                           "Bitbase tables found in " + folder() +
+                                               ": 1 three-man, 0 four-man, 0 five-man (2 files)\n");
     EXPECT_TRUE(egbb3piece[2].is_loaded);
     // Moving a table by its exported name.
     unload_egbb_from_ram(0, 2, 0, 0);
@@ -80,6 +83,33 @@ TEST_F(EgbbProbe, LoaderMessagesAndStates)
     load_egbb_into_ram(1, 6, 6, 12);    // never opened
     unload_egbb_from_ram(7, 99, -1, 0);  // no such record
     EXPECT_FALSE(egbb4piece[3 * 14 + 9].is_loaded);
+}
+
+// The loader's last line counts the tables of each size (a table with the file of one side
+// to move counts), or warns that the folder holds none or does not exist.
+TEST_F(EgbbProbe, LoaderCountsTheTablesFound)
+{
+    const std::string loaded = "Loading egbbs....\rEgbbs loaded !      \n";
+    auto last_line = [&](const std::string& path) {
+        const std::string out = load(path);
+        const size_t at = out.find(loaded);
+        return at == std::string::npos ? "no loader line: " + out : out.substr(at + loaded.size());
+    };
+    EXPECT_EQ(last_line(folder()), "Warning: no bitbase table (*.w.cmp, *.b.cmp) in " + folder() + "\n");
+    EXPECT_EQ(last_line(folder() + "none/"),
+              "Warning: the bitbase folder " + folder() + "none/ does not exist; no table loaded\n");
+    write_table("kqk.w.cmp", filled(raw_bytes(2), 0x55));
+    EXPECT_EQ(last_line(folder()), "Bitbase tables found in " + folder() + ": 1 three-man, 0 four-man, 0 five-man (1 file)\n");
+    write_table("kqk.b.cmp", filled(raw_bytes(2), 0xAA));
+    write_table("kpk.b.cmp", filled(raw_bytes(6), 0));
+    write_table("kqkr.w.cmp", filled(raw_bytes(2, 9), 0x55));
+    write_table("kbnk.b.cmp", filled(raw_bytes(4, 5), 0));
+    write_table("krkq.w.cmp", filled(raw_bytes(2, 9), 0x55));  // no table has this name
+    write_table("kqk.x.cmp", filled(raw_bytes(2), 0x55));
+    EXPECT_EQ(last_line(folder()), "Bitbase tables found in " + folder() + ": 2 three-man, 2 four-man, 0 five-man (5 files)\n");
+    // What a program using the module learns is what the engine learns.
+    EXPECT_TRUE(egbb_found.folder_exists);
+    EXPECT_EQ(egbb_found.tables[3] + egbb_found.tables[4] + egbb_found.tables[5], 4);
 }
 
 TEST_F(EgbbProbe, ScoresOfWonAndLostPositions)

@@ -2,6 +2,7 @@
 // or value that does not match and the variables after it keep their values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "egbb/egbb.h"
@@ -95,4 +96,56 @@ TEST(Settings, ShippedFileIsReadToTheEnd)
     EXPECT_EQ(nulling_move + futility + razor + lmr, 4);
     EXPECT_GT(delta, 0);
     EXPECT_EQ(learning, 0);
+}
+
+// The reader names the first line it could not take and the key from which the values in
+// force stand; a file read to its last key says nothing.
+class SettingsFile : public TempFolderTest {};
+
+TEST_F(SettingsFile, NamesTheLineWhereTheReadStopped)
+{
+    const std::string full = "HASH=16\nHPAWN=2048\nCHECKNODES=5000\nNULLMOVE=1\nMTDF=0\nABWINDOW=50\nFUTILITY=1\n"
+                             "RAZOR=1\nDELTA=150\nLMR=1\nEGBB=0\nEGBBCACHE=8\nEGBBPATH=./egbb/\n5MEN=0\nLEARN=0\n"
+                             "RESIGN_VALUE=-800\nBOOK=1\n";
+    struct Case {
+        std::string text;
+        const char* said;  // the start of the message, or "" for none
+        int hash;          // mb_hash afterwards, from 4
+    } cases[] = {
+        {full, "", 16},
+        {full + "# trailing words are not read\n", "", 16},
+        {"# my settings\n" + full, "ovra.rc line 1: \"# my settings\" not understood (expected HASH=<number>;", 4},
+        {"HPAWN=2048\nHASH=16\n", "ovra.rc line 1: \"HPAWN=2048\" not understood (expected HASH=<number>;", 4},
+        {"HASH=16\n\nCHECKNODES=5000\nHPAWN=2048\n",
+         "ovra.rc line 3: \"CHECKNODES=5000\" not understood (expected HPAWN=<number>;", 16},
+        {"HASH = 128\n", "ovra.rc line 1: \"HASH = 128\" not understood (expected HASH=<number>;", 4},
+        {"HASH=128\nHPAWN =64\n", "ovra.rc line 2: \"HPAWN =64\" not understood (expected HPAWN=<number>;", 128},
+        {"HASH=lots\n", "ovra.rc line 1: \"HASH=lots\" not understood (expected HASH=<number>;", 4},
+        {"HASH=64MB\nHPAWN=64\n", "ovra.rc line 1: \"HASH=64MB\" not understood (expected HPAWN=<number>;", 64},
+        {full.substr(0, full.find("EGBBPATH")) + "EGBBPATH=",
+         "ovra.rc line 13: \"EGBBPATH=\" not understood (expected EGBBPATH=<folder>;", 16},
+        {"HASH=16\nHPAWN=2048\n", "ovra.rc ends before CHECKNODES: CHECKNODES and every key after it keep ", 16},
+        {"", "ovra.rc ends before HASH: HASH and every key after it keep ", 4},
+        {"\x01\x02\n", "ovra.rc line 1: \"??\" not understood", 4},
+    };
+    for (const Case& c : cases) {
+        defaults();
+        std::ofstream("ovra.rc", std::ios::binary) << c.text;
+        const std::string out = capture_stdout([] { EXPECT_TRUE(load_settings("ovra.rc")); });
+        EXPECT_EQ(mb_hash, c.hash) << c.text;
+        if (!*c.said) {
+            EXPECT_EQ(out, "") << c.text;
+            continue;
+        }
+        EXPECT_EQ(out.rfind(c.said, 0), 0u) << out;
+        // One line, which names the key from which the earlier values stand.
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_TRUE(out.find(" and every key after it keep their built-in values\n") != std::string::npos ||
+                    out.find(" and every key after it keep the values in force\n") != std::string::npos)
+            << out;
+    }
+    std::ofstream("ovra.rc") << "HASH=1\n" + std::string(200, 'x') + "\n";
+    const std::string out = capture_stdout([] { load_settings("ovra.rc"); });
+    EXPECT_NE(out.find("line 2: \"" + std::string(60, 'x') + "...\" not understood"), std::string::npos) << out;
+    EXPECT_FALSE(load_settings("no such file"));
 }

@@ -2,8 +2,10 @@
 // and times FIND_OPENING in a few positions, from the tournament book, from the main
 // book behind it, and out of book (both books walked to the end).
 //   bookbench [folder]
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include "book/book.h"
@@ -27,7 +29,7 @@ const Case cases[] = {
 int main(int argc, char** argv)
 {
     if (argc > 1 && chdir(argv[1]) != 0) {
-        perror(argv[1]);
+        fprintf(stderr, "bookbench: cannot enter the folder %s: %s\n", argv[1], strerror(errno));
         return 1;
     }
     init_book();

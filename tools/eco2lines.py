@@ -11,6 +11,7 @@ depth-first order.
 
     python3 tools/eco2lines.py /usr/share/scid/data/scid.eco > data/mainbook.txt
 """
+import os
 import re
 import sys
 
@@ -60,6 +61,8 @@ def leaves(node, path, out):
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: eco2lines.py <file.eco>")
+    if not os.path.isfile(sys.argv[1]):
+        sys.exit(f"eco2lines.py: no file {sys.argv[1]}")
     out = []
     leaves(build(read_lines(sys.argv[1])), [], out)
     print("# Opening lines of established theory, extracted from an opening classification")

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "egbb/egbbdll.h"
@@ -56,12 +58,36 @@ double run(const std::vector<Probe>& probes, long& checksum)
     return probes.size() / t.count();
 }
 
+// The files of the four tables probed; without them no probe answers and the positions would
+// never be found.
+bool tables_present(const std::string& folder)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        fprintf(stderr, "egbbbench: no folder %s\n", folder.c_str());
+        return false;
+    }
+    for (const char* name : {"kqkr", "krpk", "kbnk", "kpkp"})
+        for (const char* side : {".w.cmp", ".b.cmp"})
+            if (!std::filesystem::is_regular_file(std::filesystem::path(folder) / (std::string(name) + side), error)) {
+                fprintf(stderr, "egbbbench: %s lacks %s%s (egbbgen %s 4 makes the four-man tables)\n", folder.c_str(),
+                        name, side, folder.c_str());
+                return false;
+            }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string folder = argc > 1 ? argv[1] : "./egbb/";
     const int count = argc > 2 ? atoi(argv[2]) : 2000000;
+    if (count < 20) {
+        fprintf(stderr, "egbbbench: PROBES must be 20 or more\n");
+        return 1;
+    }
+    if (!tables_present(folder)) return 1;
 
     load_egbb_5men(folder.c_str(), 256 << 20, 1);
     std::vector<Probe> probes = positions(count);

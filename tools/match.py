@@ -205,7 +205,8 @@ def elo(score):
 
 
 def elo_with_error(scores):
-    """The Elo difference of the mean score and the half-width of its 95 % interval."""
+    """The Elo difference of the mean score and the half-width of its 95 % interval (0 when
+    every game had the same result: elo_text then gives a bound instead)."""
     n = len(scores)
     if n == 0:
         return 0.0, float("inf")
@@ -214,6 +215,42 @@ def elo_with_error(scores):
     margin = 1.96 * deviation / math.sqrt(n)
     low, high = elo(mean - margin), elo(mean + margin)
     return elo(mean), (high - low) / 2
+
+
+def elo_text(scores):
+    """The Elo difference with its 95 % error; when every game was won (or lost) the scores
+    vary not at all and give no error, so the text is the bound that the binomial test puts
+    on the score instead: ovra wins every game of n with probability p^n, which stays above
+    5 % only for p above 0.05^(1/n)."""
+    n = len(scores)
+    if n and all(s == scores[0] for s in scores) and scores[0] in (0.0, 1.0):
+        bound = elo(0.05 ** (1 / n))
+        if scores[0] == 1.0:
+            return f"Elo above {bound:+.0f} (95 %, {n} of {n} won)"
+        return f"Elo below {-bound:+.0f} (95 %, {n} of {n} lost)"
+    diff, error = elo_with_error(scores)
+    return f"Elo {round(diff):+d} +/- {error:.0f} (95 %)"
+
+
+def program_name():
+    return os.path.basename(sys.argv[0]) or "match.py"
+
+
+def need_ovra(build):
+    """Ends the tool with one line when the build folder holds no ovra program."""
+    if not os.path.isdir(build):
+        raise SystemExit(f"{program_name()}: no folder {build} (give the build folder with --build)")
+    if not os.access(os.path.join(build, "ovra"), os.X_OK):
+        raise SystemExit(f"{program_name()}: no ovra program in {build} (build it with cmake -S . -B build && "
+                         f"cmake --build build, or give the build folder with --build)")
+
+
+def need_programs(*paths):
+    """Ends the tool with one line when XBoard or the opponent's program is missing."""
+    for path, package in paths:
+        if not os.access(path, os.X_OK):
+            hint = f" (apt-get install {package})" if package else ""
+            raise SystemExit(f"{program_name()}: {path} not found{hint}")
 
 
 # A sequential test stops when the log-likelihood ratio leaves these bounds: 5 % chance of
@@ -245,6 +282,9 @@ def engine_folder(build, workdir=None, rc=None):
     """A folder (workdir, or a new temporary one) holding a copy of ovra and the data files of
     the build folder (books and the bitbases of egbb/), and an ovra.rc: the given one, the
     build folder's (the shipped settings) when none is given, no file at all for "none"."""
+    need_ovra(build)
+    if rc and rc != "none" and not os.path.isfile(rc):
+        raise SystemExit(f"{program_name()}: no settings file {rc}")
     wd = workdir or tempfile.mkdtemp(prefix="ovra-match-")
     os.makedirs(wd, exist_ok=True)
     shutil.copy2(os.path.join(build, "ovra"), os.path.join(wd, "ovra"))
@@ -367,9 +407,8 @@ def report(played, games_wanted, mps, times_of, out=sys.stdout):
     scores, wins, draws, losses = tally(played)
     for i, g in enumerate(played, 1):
         print("\n".join(game_lines(f"game {i}", g)), file=out)
-    diff, error = elo_with_error(scores)
     print(f"games {len(played)} of {games_wanted}: ovra +{wins} ={draws} -{losses}, "
-          f"score {sum(scores):.1f}/{len(scores)}, Elo {diff:+.0f} +/- {error:.0f} (95 %)", file=out)
+          f"score {sum(scores):.1f}/{len(scores)}, {elo_text(scores)}", file=out)
     incidents = [(i, x) for i, g in enumerate(played, 1) for x in g.incidents]
     print(f"incidents: {len(incidents)}", file=out)
     for i, x in incidents:
@@ -453,12 +492,11 @@ def main():
     if args.rival:
         args.engine = "./rival"
         extra += ["-sd", rival_folder(args.build, args.rival)]
+    need_ovra(args.build)
     engine_program = ENGINES.get(args.engine, args.engine).split()[0]
-    for path in (XBOARD, os.path.join(args.build, "ovra")) + (() if args.rival else (engine_program,)):
-        if not os.access(path, os.X_OK):
-            raise SystemExit(f"not found: {path} (apt-get install xboard xvfb {args.engine})")
-    if args.uci and not os.access(POLYGLOT, os.X_OK):
-        raise SystemExit(f"not found: {POLYGLOT} (apt-get install polyglot)")
+    need_programs((XBOARD, "xboard xvfb xauth"),
+                  *(() if args.rival else ((engine_program, args.engine if args.engine in ENGINES else None),)),
+                  *(((POLYGLOT, "polyglot"),) if args.uci else ()))
     mps = 0 if float(args.inc) >= 0 else args.mps
     control = f"{args.tc} min + {args.inc} s" if mps == 0 else f"{mps} moves in {args.tc} min"
     if args.uci:

@@ -252,10 +252,10 @@ def main():
     if args.shim:
         sys.exit(shim(args.shim))
 
-    for path in (match.XBOARD, os.path.join(args.build, "ovra"),
-                 match.ENGINES.get(args.engine, args.engine).split()[0]):
-        if not os.access(path, os.X_OK):
-            raise SystemExit(f"not found: {path} (apt-get install xboard xvfb xauth {args.engine})")
+    match.need_ovra(args.build)
+    match.need_programs((match.XBOARD, "xboard xvfb xauth"),
+                        (match.ENGINES.get(args.engine, args.engine).split()[0],
+                         args.engine if args.engine in match.ENGINES else None))
     controls = [parse_control(c) for c in args.controls]
     per_run = max(1, args.per_run)
     runs = math.ceil(args.games / per_run)

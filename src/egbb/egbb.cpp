@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "egbb/egbbdll.h"
+#include "egbb/tables.h"
 
 int egbb = 0;
 int egbb_5men = 0;
@@ -18,6 +19,10 @@ int init_egbb()
     // The loader takes the size in bytes as a 32-bit number: at most 4095 MB.
     const unsigned mb = egbb_cache < 0 ? 0u : egbb_cache > 4095 ? 4095u : unsigned(egbb_cache);
     load_egbb_5men(egbb_path, int(mb * 1048576u), egbb_5men ? 3 : 1);
+    if (egbb_5men && egbb_found.folder_exists && egbb_found.tables[5] == 0) {
+        printf("Warning: 5MEN=1, but %s holds no five-man table\n", *egbb_path ? egbb_path : "./");
+        fflush(stdout);
+    }
     return 0;
 }
 

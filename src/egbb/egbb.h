@@ -8,7 +8,7 @@ extern int egbb_cache;       // block cache size in megabytes
 extern char egbb_path[255];  // directory of the table files, ending in a separator
 
 // Prints the folder and loads every table in it with the cache and memory policy of the
-// settings. Returns 0.
+// settings; warns when 5MEN is on and the folder holds no five-man table. Returns 0.
 int init_egbb();
 // Side to move (0 light, 1 dark), king squares and three (piece, square) pairs, squares
 // numbered a1 = 0 .. h8 = 63. Returns 0 for a draw, a score for the side to move, or

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "egbb/indexing.h"
 #include "egbb/searcher.h"
@@ -14,6 +16,7 @@
 EGBB egbb3piece[28];
 EGBB egbb4piece[392];
 EGBB egbb5piece[5488];
+EGBB_FOUND egbb_found;
 
 namespace {
 
@@ -158,6 +161,29 @@ int win_score(int r, int player, int w_king, int b_king, const int piece[3], con
     return -6000 + 200 * n + 50 * M + 5 * K + 2 * kd - 7 * P;
 }
 
+// Adds the files of one material to what the load found.
+void count_found(int men, int files)
+{
+    egbb_found.files[men] += files;
+    if (files) ++egbb_found.tables[men];
+}
+
+// The line after the loader's last: how many tables the folder gave, or why it gave none.
+void print_found(const char* folder)
+{
+    const char* shown = *folder ? folder : "./";
+    const int total = egbb_found.tables[3] + egbb_found.tables[4] + egbb_found.tables[5];
+    if (!egbb_found.folder_exists)
+        printf("Warning: the bitbase folder %s does not exist; no table loaded\n", shown);
+    else if (total == 0)
+        printf("Warning: no bitbase table (*.w.cmp, *.b.cmp) in %s\n", shown);
+    else {
+        const int files = egbb_found.files[3] + egbb_found.files[4] + egbb_found.files[5];
+        printf("Bitbase tables found in %s: %d three-man, %d four-man, %d five-man (%d file%s)\n", shown,
+               egbb_found.tables[3], egbb_found.tables[4], egbb_found.tables[5], files, files == 1 ? "" : "s");
+    }
+}
+
 void load_egbb_xxx(const char* path, int cache_size, int load_options)
 {
     printf("ZovuDezod 3.1 by Oren Tallis\n");
@@ -174,20 +200,24 @@ void load_egbb_xxx(const char* path, int cache_size, int load_options)
     const size_t n = strlen(path);
     snprintf(folder, sizeof folder, "%s%s", path, n && path[n - 1] != '/' && path[n - 1] != '\\' ? "/" : "");
 
+    egbb_found = EGBB_FOUND{};
+    std::error_code error;
+    egbb_found.folder_exists = std::filesystem::is_directory(*folder ? folder : ".", error);
     const int small = small_state(load_options), large = large_state(load_options);
-    for (int p1 = 2; p1 <= 6; ++p1) open_egbb(folder, small, p1, 0, 0);
+    for (int p1 = 2; p1 <= 6; ++p1) count_found(3, open_egbb(folder, small, p1, 0, 0));
     for (int p1 = 2; p1 <= 6; ++p1)
-        for (int p2 = p1; p2 <= 6; ++p2) open_egbb(folder, small, p1, p2, 0);
+        for (int p2 = p1; p2 <= 6; ++p2) count_found(4, open_egbb(folder, small, p1, p2, 0));
     for (int p1 = 2; p1 <= 6; ++p1)
-        for (int p2 = pic_tab[p1] + 6; p2 <= 12; ++p2) open_egbb(folder, small, p1, p2, 0);
-    for (int p1 = 2; p1 <= 6; ++p1)
-        for (int p2 = p1; p2 <= 6; ++p2)
-            for (int p3 = p2; p3 <= 6; ++p3) open_egbb(folder, large, p1, p2, p3);
+        for (int p2 = pic_tab[p1] + 6; p2 <= 12; ++p2) count_found(4, open_egbb(folder, small, p1, p2, 0));
     for (int p1 = 2; p1 <= 6; ++p1)
         for (int p2 = p1; p2 <= 6; ++p2)
-            for (int p3 = 8; p3 <= 12; ++p3) open_egbb(folder, large, p1, p2, p3);
+            for (int p3 = p2; p3 <= 6; ++p3) count_found(5, open_egbb(folder, large, p1, p2, p3));
+    for (int p1 = 2; p1 <= 6; ++p1)
+        for (int p2 = p1; p2 <= 6; ++p2)
+            for (int p3 = 8; p3 <= 12; ++p3) count_found(5, open_egbb(folder, large, p1, p2, p3));
 
     printf("\rEgbbs loaded !      \n");
+    print_found(folder);
     fflush(stdout);
 }
 
@@ -228,7 +258,7 @@ EGBB* egbb_record(int men, int record)
     }
 }
 
-void open_egbb(const char* path, int state, int p1, int p2, int p3)
+int open_egbb(const char* path, int state, int p1, int p2, int p3)
 {
     EGBB* record[2];
     bool opened[2];
@@ -253,6 +283,7 @@ void open_egbb(const char* path, int state, int p1, int p2, int p3)
         opened[side] = w > 0 && w < 256 && record[side]->open(name, state, (positions + 3) / 4);
     }
     if (opened[0] != opened[1]) record[opened[0] ? 1 : 0]->use_search = true;
+    return int(opened[0]) + int(opened[1]);
 }
 
 bool egbb_locate(int side, int w_king, int b_king, int piece1, int square1, int piece2,

@@ -6,6 +6,9 @@
    Sides: 0 White to move, 1 Black. Squares: a1 = 0, b1 = 1, ..., h8 = 63. Pieces: 2..6
    white queen, rook, bishop, knight, pawn; 8..12 the same in black; kings are given by
    their squares only; pieces are given from the first, an absent one as code 0.
+   The loaders print their progress on standard output, ending with a line that counts the
+   tables found (three-, four- and five-man) or warns that the folder holds none or does
+   not exist.
    Probes answer 0 for a draw, a score near +-6000 for the side to move (positive when it
    wins), or 99999 when no table answers or the position is no legal one. */
 #ifndef OVRA_EGBBDLL_H

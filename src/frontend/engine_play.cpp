@@ -118,9 +118,10 @@ bool cmd_st()
 {
     int n;
     if (!read_number("st", &n)) return true;
-    // The budget is kept in milliseconds in 32 bits.
-    if (n < 0 || n > INT_MAX / 1000) {
-        printf("Error (st needs a number of seconds from 0 to %d)\n", INT_MAX / 1000);
+    // The budget is kept in milliseconds in 32 bits; a budget of none would end every
+    // search before it found a move.
+    if (n < 1 || n > INT_MAX / 1000) {
+        printf("Error (st needs a number of seconds from 1 to %d)\n", INT_MAX / 1000);
         return true;
     }
     max_time = (unsigned)n * 1000u;

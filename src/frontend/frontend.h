@@ -21,8 +21,17 @@ void startup();
 void on_new_position();
 
 // settings.cpp
-void read_settings(const char* text);
-bool load_settings(const char* path);  // false when the file cannot be opened
+constexpr int SETTINGS_KEYS = 17;
+// How far a read of the settings got: the entries taken in file order (SETTINGS_KEYS when
+// every one was) and where the first entry not taken starts in the text.
+struct SettingsRead {
+    int taken;
+    const char* stop;
+};
+SettingsRead read_settings(const char* text);
+// Reads the file and names the line where the read stopped, if it stopped short of the
+// last key; false when the file cannot be opened.
+bool load_settings(const char* path);
 void print_settings();
 
 // bench.cpp

@@ -36,10 +36,24 @@ t.check(in_order(out, ["egbb=true, egbb_5men=false,", "\n\nPath for EGBB: ./egbb
                        "Loading egbbs....\rEgbbs loaded !      \n", "0>ovra# "]), "start-up lines in order", out)
 t.check(status == 0, "bye exits 0")
 
-# A folder that holds no tables: the same lines, and the engine goes on without them.
-out, _ = start_up(workdir(build, RC.replace("./egbb/", "./none/")))
-t.check(in_order(out, ["Path for EGBB: ./none/\n", "Loading egbbs....\rEgbbs loaded !      \n", "0>ovra# "]),
-        "no tables: loaded all the same", out)
+t.check("Egbbs loaded !      \nBitbase tables found in ./egbb/: 5 three-man, 30 four-man, 0 five-man (70 files)\n"
+        in out and "Warning" not in out, "the build's tables counted", out)
+
+# A folder that holds no tables: the same lines, and the engine goes on without them; the
+# line after the loader's says why nothing was found.
+for folder, warning in [("./none/", "Warning: the bitbase folder ./none/ does not exist; no table loaded\n"),
+                        ("./empty/", "Warning: no bitbase table (*.w.cmp, *.b.cmp) in ./empty/\n")]:
+    d = workdir(build, RC.replace("./egbb/", folder))
+    os.mkdir(os.path.join(d, "empty"))
+    out, _ = start_up(d)
+    t.check(in_order(out, ["Path for EGBB: " + folder + "\n", "Loading egbbs....\rEgbbs loaded !      \n" + warning,
+                           "0>ovra# "]), "no tables in " + folder, out)
+
+# 5MEN on with the build's tables, which hold no five-man table.
+out, _ = start_up(with_tables(RC.replace("5MEN=0", "5MEN=1")))
+t.check(in_order(out, ["egbb_5men=true", "Bitbase tables found in ./egbb/: 5 three-man, 30 four-man, 0 five-man",
+                       "Warning: 5MEN=1, but ./egbb/ holds no five-man table\n", "0>ovra# "]),
+        "5MEN without five-man tables", out)
 
 # KRK: a search deep enough to reach the bitbases, then stat (no pondering, which would
 # start a fresh search and its counters).

@@ -142,4 +142,10 @@ out, _ = session(build, "hard\neasy\nbook\nbook\nst x\n")
 t.check(in_order(out, ["ponder=true\n", "ponder=false\n", "book=false\n", "book=true\n"]), "switch replies", out)
 t.check("Error (st needs a number)\n" in out, "malformed number refused", out)
 
+# "st 0" would leave no time to find a move: it is refused with the range that works, and
+# "on" then plays with the budget in force.
+out, _ = session(build, "book\nst 1\nst 0\non\n")
+t.check(in_order(out, ["Error (st needs a number of seconds from 1 to 2147483)\n", "Computer's move: "]),
+        "st 0 refused, on still moves", out)
+
 t.finish()

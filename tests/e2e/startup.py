@@ -36,6 +36,33 @@ out, _ = session(build, "bye\n", cwd=workdir(build, rc))
 t.check("delta=true, delta margin=150cp," in out and "resign=-700, book=false\n" in out, "DELTA=150 and the rest",
         out)
 
+# A file the reader cannot take to its end: the first line it could not take is named, with
+# the key from which the built-in values stand, at start-up; "new" says it again, of the
+# values in force. The reading itself is unchanged.
+FULL = ("HASH=8\nHPAWN=512\nCHECKNODES=10000\nNULLMOVE=1\nMTDF=0\nABWINDOW=50\nFUTILITY=1\nRAZOR=1\nDELTA=200\n"
+        "LMR=1\nEGBB=0\nEGBBCACHE=1\nEGBBPATH=./\n5MEN=0\nLEARN=0\nRESIGN_VALUE=-1000\nBOOK=1\n")
+KEEP = " and every key after it keep their built-in values\n"
+for rc, said, line in [
+        ("# my settings\n" + FULL, 'ovra.rc line 1: "# my settings" not understood (expected HASH=<number>;', "hash=4MB,"),
+        (FULL.replace("HASH=8\nHPAWN=512", "HPAWN=512\nHASH=8"),
+         'ovra.rc line 1: "HPAWN=512" not understood (expected HASH=<number>;', "hash=4MB, hashpawn=1024KB,"),
+        (FULL.replace("NULLMOVE=1", "NULLMOVE = 1"),
+         'ovra.rc line 4: "NULLMOVE = 1" not understood (expected NULLMOVE=<number>;', "hash=8MB, hashpawn=512KB, "
+         "check_nodes=10000n, null move=false,"),
+        (FULL[:FULL.index("LMR")], "ovra.rc ends before LMR: LMR", "delta margin=200cp, Late Move Reduction=false,")]:
+    d = workdir(build, rc)
+    e = Engine(build, cwd=d)
+    out = e.read_until("0>ovra# ")
+    t.check(in_order(out, ["Chargement du rebel book: ", said, KEEP, " for HASH (", line]), "start-up names: " + said,
+            out)
+    e.send("new")
+    out = e.read_until("0>ovra# ")
+    t.check(said in out and " and every key after it keep the values in force\n" in out, "new names: " + said, out)
+    e.send("bye")
+    e.close()
+out, _ = session(build, "new\nbye\n", cwd=workdir(build, FULL))
+t.check("ovra.rc" not in out and "hash=8MB, hashpawn=512KB," in out, "a whole file: no word of it", out)
+
 # HASH=0: no tables at all, and the engine still plays.
 out, _ = session(build, "sd 2\nbook\non\n", cwd=workdir(build, "HASH=0\n"))
 t.check("ko for HASH" not in out and "Computer's move: " in out, "HASH=0 plays without tables", out)

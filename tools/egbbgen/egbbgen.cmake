@@ -8,7 +8,7 @@ target_include_directories(egbbsolve PUBLIC ${EGBBGEN_DIR})
 target_link_libraries(egbbsolve PUBLIC ovracore)
 target_compile_options(egbbsolve PRIVATE $<$<CONFIG:Release>:-O3>)
 
-add_executable(egbbgen ${EGBBGEN_DIR}/main.cpp)
+add_executable(egbbgen ${EGBBGEN_DIR}/main.cpp ${EGBBGEN_DIR}/plan.cpp)
 target_link_libraries(egbbgen PRIVATE egbbsolve)
 
 # The 3- and 4-man tables beside the program, in egbb/ (EGBBPATH=./egbb/). They are solved

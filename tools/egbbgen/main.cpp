@@ -8,12 +8,16 @@
 //   egbbgen --fresh FOLDER MATERIAL... makes the named tables again even when present
 //   egbbgen --check FOLDER MATERIAL... checks written tables one ply deep against
 //                                      themselves and the tables they lead into
+//   egbbgen --list FOLDER MATERIAL...  makes nothing: lists the tables a run would make,
+//                                      with their estimated time, memory and disk
+//   egbbgen --help                     the usage
 //
 // Tables that captures and promotions lead into are read from FOLDER, or made first when
 // they are missing. A table whose two files are present and decode completely is not made
 // again, so an interrupted run resumes where it stopped.
 #include "check.h"
 #include "material.h"
+#include "plan.h"
 #include "solver.h"
 #include "table_file.h"
 
@@ -70,18 +74,6 @@ bool write_raw(const std::string& path, const RawTable& raw)
     return ok;
 }
 
-std::string duration(double seconds)
-{
-    char text[32];
-    if (seconds < 90)
-        std::snprintf(text, sizeof text, "%.0f s", seconds);
-    else if (seconds < 5400)
-        std::snprintf(text, sizeof text, "%.0f min", seconds / 60);
-    else
-        std::snprintf(text, sizeof text, "%.1f h", seconds / 3600);
-    return text;
-}
-
 // Processor time of the run so far, in seconds.
 double processor_seconds()
 {
@@ -90,10 +82,34 @@ double processor_seconds()
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6;
 }
 
-int usage()
+const char USAGE[] =
+    "usage: egbbgen [--list|--fresh|--raw|--check] FOLDER MATERIAL...\n"
+    "Solves endgame tables and writes each as FOLDER/<material>.w.cmp and .b.cmp.\n"
+    "MATERIAL: a table as the file names write it (krpkr, kqkp), or 3, 4, 5, all for every\n"
+    "table of so many men. The tables that captures and promotions lead into are read from\n"
+    "FOLDER, or made first when missing; a table whose two files are present and decode\n"
+    "completely is kept, so an interrupted run resumes.\n"
+    "  --list   make nothing: list the tables a run would make, each with its estimated\n"
+    "           processor time, peak memory and disk, and the totals (a table counts as\n"
+    "           present when its two files are there)\n"
+    "  --fresh  make the named tables again even when present\n"
+    "  --raw    also write the solutions as raw tables (<material>.w.raw, .b.raw: two bits a\n"
+    "           position, the layout of a decoded table file)\n"
+    "  --check  check the written tables one ply deep\n"
+    "  --help   print this text\n";
+
+// A wrong command line: one line, and the way to the whole usage.
+int usage_error(const std::string& what)
 {
-    std::fprintf(stderr, "usage: egbbgen [--raw|--fresh|--check] FOLDER MATERIAL...  (krpkr, kqkp, ... or 3, 4, 5, all)\n");
+    std::fprintf(stderr, "egbbgen: %s (egbbgen --help shows the usage)\n", what.c_str());
     return 1;
+}
+
+bool files_present(const std::string& folder, const Material& m)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(file_of(folder, m, 0, ".cmp"), error) &&
+           std::filesystem::is_regular_file(file_of(folder, m, 1, ".cmp"), error);
 }
 
 int check_tables(const std::string& folder, const std::vector<Material>& wanted)
@@ -123,15 +139,19 @@ int check_tables(const std::string& folder, const std::vector<Material>& wanted)
 int main(int argc, char** argv)
 {
     int arg = 1;
-    bool raw_out = false, fresh = false, check = false;
+    bool raw_out = false, fresh = false, check = false, list = false;
     for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] == '-'; arg++) {
         std::string option = argv[arg];
         if (option == "--raw") raw_out = true;
         else if (option == "--fresh") fresh = true;
         else if (option == "--check") check = true;
-        else return usage();
+        else if (option == "--list") list = true;
+        else if (option == "--help") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        } else return usage_error("no option " + option);
     }
-    if (argc - arg < 2) return usage();
+    if (argc - arg < 2) return usage_error(argc - arg ? "no MATERIAL given" : "no FOLDER and MATERIAL given");
     const std::string folder = argv[arg++];
     init_generator();
 
@@ -146,19 +166,25 @@ int main(int argc, char** argv)
         } else if (parse_material(word, m)) {
             wanted.push_back(m);
         } else {
-            std::fprintf(stderr, "egbbgen: %s is not a table of three to five men\n", word.c_str());
-            return 1;
+            return usage_error(word + " is not a table of three to five men");
         }
     }
     if (check) return check_tables(folder, wanted);
+    std::vector<Material> order;
+    for (const Material& m : wanted) add_in_order(m, order);
+    if (list) {
+        std::vector<Material> todo;
+        for (const Material& m : order)
+            if (((raw_out || fresh) && contains(wanted, m)) || !files_present(folder, m)) todo.push_back(m);
+        print_plan(folder, todo, order.size() - todo.size());
+        return 0;
+    }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
         std::fprintf(stderr, "egbbgen: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
         return 2;
     }
-    std::vector<Material> order;
-    for (const Material& m : wanted) add_in_order(m, order);
 
     // Tables already written and whole are kept; the rest is the work to do.
     TableSet set;
@@ -173,6 +199,13 @@ int main(int argc, char** argv)
     }
     std::printf("egbbgen: %zu table(s) to make in %s, %zu present\n", todo.size(), folder.c_str(),
                 order.size() - todo.size());
+    if (!todo.empty()) {
+        const Cost cost = total_cost(todo);
+        std::printf("egbbgen: estimated %s of processor time, peak memory %s, %s on disk (--list shows each "
+                    "table)\n",
+                    duration(cost.seconds).c_str(), size_text(cost.peak_bytes).c_str(),
+                    size_text(cost.disk_bytes).c_str());
+    }
     std::fflush(stdout);
 
     const Clock::time_point start = Clock::now();
@@ -212,7 +245,8 @@ int main(int argc, char** argv)
         }
         done += work;
         double seconds = std::chrono::duration<double>(Clock::now() - table_start).count();
-        std::printf("%s: %u positions a side, %.1f s (%.1f s of processor time), %llu raw bytes -> %llu compressed\n",
+        std::printf("%s: %u positions a side to move, %.1f s (%.1f s of processor time), both sides %llu bytes raw "
+                    "-> %llu bytes compressed\n",
                     m.name().c_str(), m.positions(), seconds, processor_seconds() - table_processor_start,
                     2ull * (m.positions() / 4), (unsigned long long)packed);
         std::fflush(stdout);
