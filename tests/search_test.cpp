@@ -413,6 +413,37 @@ TEST_F(Search, PruningSwitchesCountTheirWork)
     EXPECT_LT(nodes, plain);
 }
 
+// `positions` counts the moves the search makes; `nodes` also counts the root itself, its
+// re-searches, every exchange evaluation and every pruned move.
+TEST_F(Search, PositionsCountTheMovesTheSearchMakes)
+{
+    struct Case {
+        const char* fen;
+        int positions;  // searched to depth 1: the root's legal moves, no capture after any
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 20},
+        {"k7/8/8/8/8/8/8/K7 w - - 0 1", 3},
+        {"r3k3/8/8/8/8/8/8/4K2R w K - 0 1", 15},  // castling, rook moves, king steps
+    };
+    for (const Case& c : cases) {
+        reset_search();
+        set_position(c.fen);
+        search_to(1);
+        EXPECT_EQ(positions, c.positions) << c.fen;
+        EXPECT_GT(nodes, positions) << c.fen;
+    }
+
+    // With every pruning on, the moves pruned and the exchange evaluations are nodes but
+    // no positions.
+    reset_search();
+    nulling_move = razor = futility = lmr = 1;
+    delta = 200;
+    set_position("2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1");
+    search_to(5);
+    EXPECT_GT(delta_cut, 0);
+    EXPECT_GE((long long)nodes - positions, (long long)futility_cut + delta_cut);
+}
+
 TEST_F(Search, NoDeltaPruningInTheEndgame)
 {
     delta = 200;

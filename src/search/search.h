@@ -51,8 +51,13 @@ extern int pv_length[MAX_PLY];
 extern Move killer[MAX_PLY][2];
 extern int follow_pv;
 
-// Statistics counters, zeroed by every fresh search.
+// Statistics counters, zeroed by every fresh search. `nodes` counts what the polling
+// interval and the search's signature count: every search and quiescence node, every
+// exchange evaluation and every move skipped by futility or delta pruning. `positions`
+// counts the positions the search enters: the moves (the null move too) that the root, the
+// main search and quiescence make, none of those tried inside an exchange evaluation.
 extern int nodes;
+extern long long positions;
 extern int null_stat;
 extern int razor_cut;
 extern int futility_cut;
