@@ -202,6 +202,9 @@ void print_board();
 int newattack(int sq, int s);
 int attack(int sq, int s);
 int in_check(int s);
+// The men of side s among `occupied` that attack sq, as a mask, where `occupied` holds the
+// men on the board (a subset of the masks' squares: the men left out are taken as gone).
+uint64_t attackers(int sq, int s, uint64_t occupied);
 
 // movegen.cpp
 void gen();
