@@ -14,6 +14,16 @@ protected:
     void SetUp() override { reset_search(); }
 };
 
+// A search of a position to a depth with every pruning switch on (delta margin 200).
+void search_pruned(const char* fen, unsigned depth)
+{
+    reset_search();
+    nulling_move = razor = futility = lmr = 1;
+    delta = 200;
+    set_position(fen);
+    search_to(depth);
+}
+
 TEST_F(Search, FindsMatesWithExactScores)
 {
     struct Case {
@@ -400,11 +410,7 @@ TEST_F(Search, PruningSwitchesCountTheirWork)
     EXPECT_EQ(null_stat + razor_cut + futility_cut + lmr_nodes + delta_cut, 0);
     const int plain = nodes;
 
-    reset_search();
-    nulling_move = razor = futility = lmr = 1;
-    delta = 200;
-    set_position("r2q1r1k/pb3p1p/2n1p2Q/5p2/8/3B2N1/PP3PPP/R3R1K1 w - - 0 1");
-    search_to(5);
+    search_pruned("r2q1r1k/pb3p1p/2n1p2Q/5p2/8/3B2N1/PP3PPP/R3R1K1 w - - 0 1", 5);
     EXPECT_GT(null_stat, 0);
     EXPECT_GT(futility_cut, 0);
     EXPECT_GT(lmr_nodes, 0);
@@ -435,11 +441,7 @@ TEST_F(Search, PositionsCountTheMovesTheSearchMakes)
 
     // With every pruning on, the moves pruned and the exchange evaluations are nodes but
     // no positions.
-    reset_search();
-    nulling_move = razor = futility = lmr = 1;
-    delta = 200;
-    set_position("2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1");
-    search_to(5);
+    search_pruned("2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 5);
     EXPECT_GT(delta_cut, 0);
     EXPECT_GE((long long)nodes - positions, (long long)futility_cut + delta_cut);
 }
