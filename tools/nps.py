@@ -203,7 +203,11 @@ def main():
     args = ap.parse_args()
     positions = {f"fen{i + 1}": f for i, f in enumerate(args.fen)} if args.fen else POSITIONS
     wd = match.engine_folder(args.build, tempfile.mkdtemp(prefix="ovra-nps-"))
-    shutil.copy2(os.path.join(args.build, "searchspeed"), os.path.join(wd, "searchspeed"))
+    speed = os.path.join(args.build, "searchspeed")
+    if not os.path.isfile(speed):
+        shutil.rmtree(wd, True)
+        raise SystemExit(f"{os.path.basename(sys.argv[0])}: no {speed} (the build's target searchspeed)")
+    shutil.copy2(speed, os.path.join(wd, "searchspeed"))
     peer_wd = tempfile.mkdtemp(prefix="nps-peer-")
     print(f"{'position':<12} {'engine':<10} {'positions':>12} {'cpu s':>7} {'a second':>10}")
     engines = [n for n in args.engines if n == "ovra" or os.path.exists(ENGINES[n][0])]
