@@ -45,19 +45,14 @@ int newattack(int sq, int s)
 
 uint64_t attackers(int sq, int s, uint64_t occupied)
 {
-    constexpr uint64_t FILE_A = 0x0101010101010101ULL, FILE_H = FILE_A << 7;
-    const uint64_t b = 1ULL << sq;
     const uint64_t* men = piece_squares[s];
-    // A light pawn takes towards lower squares, from sq + 7 or sq + 9; a dark one from sq - 9 or sq - 7.
-    uint64_t pawns = s == LIGHT ? ((b << 9) & ~FILE_A) | ((b << 7) & ~FILE_H) : ((b >> 7) & ~FILE_A) | ((b >> 9) & ~FILE_H);
-    uint64_t found = (pawns & men[PAWN]) | (attack_masks.steps[0][sq] & men[KNIGHT]) | (attack_masks.steps[1][sq] & men[KING]);
-    const uint64_t diagonal = men[BISHOP] | men[QUEEN], straight = men[ROOK] | men[QUEEN];
+    uint64_t found = (pawn_sources(sq, s) & men[PAWN]) | (attack_masks.steps[0][sq] & men[KNIGHT]) |
+                     (attack_masks.steps[1][sq] & men[KING]);
     for (int i = 0; i < 2; ++i) {
-        const uint64_t sliders = (i == 0 ? diagonal : straight) & occupied;
-        if (!sliders) continue;
+        const uint64_t sliders = (men[i == 0 ? BISHOP : ROOK] | men[QUEEN]) & occupied;
         const uint64_t* ray = attack_masks.ray[i][sq];
-        found |= (ray_reach(ray[0], occupied, true) | ray_reach(ray[1], occupied, true) |
-                  ray_reach(ray[2], occupied, false) | ray_reach(ray[3], occupied, false)) & sliders;
+        for (int d = 0; d < 4; ++d)
+            if (ray[d] & sliders) found |= ray_reach(ray[d], occupied, d < 2) & sliders;
     }
     return found & occupied;
 }

@@ -16,12 +16,30 @@ namespace {
 
 inline uint64_t bit(int sq) { return 1ULL << sq; }
 
+// Whether a man of side s among `occupied`, other than the one on `taken`, attacks sq. A ray
+// is looked at only when one of the side's sliders stands on it.
+bool attacked(int sq, int s, uint64_t occupied, int taken)
+{
+    const uint64_t* men = piece_squares[s];
+    const uint64_t live = occupied & ~bit(taken);
+    if ((pawn_sources(sq, s) & men[PAWN] & live) || (attack_masks.steps[0][sq] & men[KNIGHT] & live) ||
+        (attack_masks.steps[1][sq] & men[KING] & live))
+        return true;
+    for (int i = 0; i < 2; ++i) {
+        const uint64_t sliders = (men[i == 0 ? BISHOP : ROOK] | men[QUEEN]) & live;
+        const uint64_t* ray = attack_masks.ray[i][sq];
+        for (int d = 0; d < 4; ++d)
+            if ((ray[d] & sliders) && (ray_reach(ray[d], occupied, d < 2) & sliders)) return true;
+    }
+    return false;
+}
+
 // Whether side s, with the men of `occupied`, may capture on sq from `from`: its king is not
 // attacked once the capturer has left `from` and the man on sq is gone.
 bool capture_is_legal(int from, int sq, int s, uint64_t occupied)
 {
     const int king = piece[from] == KING ? sq : king_position[s];
-    return !(attackers(king, s ^ 1, occupied ^ bit(from)) & ~bit(sq));
+    return !attacked(king, s ^ 1, occupied ^ bit(from), sq);
 }
 
 // The cheapest legal capturer on sq of side s among the men of `occupied`, or -1.
