@@ -14,6 +14,16 @@ protected:
     void SetUp() override { reset_search(); }
 };
 
+// A search of a position to a depth with every pruning switch on (delta margin 200).
+void search_pruned(const char* fen, unsigned depth)
+{
+    reset_search();
+    nulling_move = razor = futility = lmr = 1;
+    delta = 200;
+    set_position(fen);
+    search_to(depth);
+}
+
 TEST_F(Search, FindsMatesWithExactScores)
 {
     struct Case {
@@ -400,17 +410,40 @@ TEST_F(Search, PruningSwitchesCountTheirWork)
     EXPECT_EQ(null_stat + razor_cut + futility_cut + lmr_nodes + delta_cut, 0);
     const int plain = nodes;
 
-    reset_search();
-    nulling_move = razor = futility = lmr = 1;
-    delta = 200;
-    set_position("r2q1r1k/pb3p1p/2n1p2Q/5p2/8/3B2N1/PP3PPP/R3R1K1 w - - 0 1");
-    search_to(5);
+    search_pruned("r2q1r1k/pb3p1p/2n1p2Q/5p2/8/3B2N1/PP3PPP/R3R1K1 w - - 0 1", 5);
     EXPECT_GT(null_stat, 0);
     EXPECT_GT(futility_cut, 0);
     EXPECT_GT(lmr_nodes, 0);
     EXPECT_GE(lmr_nodes, lmr_cut);
     EXPECT_GT(delta_cut, 0);
     EXPECT_LT(nodes, plain);
+}
+
+// `positions` counts the moves the search makes; `nodes` also counts the root itself, its
+// re-searches, every exchange evaluation and every pruned move.
+TEST_F(Search, PositionsCountTheMovesTheSearchMakes)
+{
+    struct Case {
+        const char* fen;
+        int positions;  // searched to depth 1: the root's legal moves, no capture after any
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 20},
+        {"k7/8/8/8/8/8/8/K7 w - - 0 1", 3},
+        {"r3k3/8/8/8/8/8/8/4K2R w K - 0 1", 15},  // castling, rook moves, king steps
+    };
+    for (const Case& c : cases) {
+        reset_search();
+        set_position(c.fen);
+        search_to(1);
+        EXPECT_EQ(positions, c.positions) << c.fen;
+        EXPECT_GT(nodes, positions) << c.fen;
+    }
+
+    // With every pruning on, the moves pruned and the exchange evaluations are nodes but
+    // no positions.
+    search_pruned("2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 5);
+    EXPECT_GT(delta_cut, 0);
+    EXPECT_GE((long long)nodes - positions, (long long)futility_cut + delta_cut);
 }
 
 TEST_F(Search, NoDeltaPruningInTheEndgame)

@@ -4,9 +4,16 @@
 // with the defaults (all off). The total node count of a run is the search's signature: it is
 // the same run after run, and changes only when the search's behaviour does.
 //
-// Output: a line per position and run ("<n> <nodes> nodes <ms> ms  <fen>"), then
+// Two counts: `nodes` as the search counts them (positions, exchange evaluations and
+// pruned moves: the signature) and `positions`, the positions the search entered (the
+// moves it made, none inside an exchange evaluation), each with its rate.
+//
+// Output: a line per position and run ("<n> <nodes> nodes <positions> positions <ms> ms
+// <fen>"), then
 //   bench-pruning <nodes> nodes <nps> nps
+//   bench-pruning <positions> positions <pps> positions/s
 //   pruning ratio <pruned nodes / default nodes>
+//   bench <positions> positions <pps> positions/s      (the default run)
 //   bench <nodes> nodes <nps> nps          (the default run, always the last line)
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,8 +64,13 @@ const char* const kPositions[] = {
     "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
 };
 
+struct Counts {
+    long long nodes;
+    long long positions;
+};
+
 // One search with the tables emptied; its progress lines are not wanted here.
-int search_position(const char* fen, unsigned depth)
+Counts search_position(const char* fen, unsigned depth)
 {
     setup_position(fen);  // the bench's own positions, all sound
     gen();
@@ -71,11 +83,12 @@ int search_position(const char* fen, unsigned depth)
     const int saved = divert_stdout("/dev/null");
     think(0);
     restore_stdout(saved);
-    return nodes;
+    return {nodes, positions};
 }
 
 struct Totals {
     long long nodes;
+    long long positions;
     unsigned ms;
 };
 
@@ -83,21 +96,23 @@ Totals run(unsigned depth, bool pruning)
 {
     nulling_move = razor = futility = lmr = pruning ? 1 : 0;
     delta = pruning ? 200 : 0;
-    Totals t{0, 0};
+    Totals t{0, 0, 0};
     int n = 0;
     for (const char* fen : kPositions) {
         const unsigned start = get_ms();
-        const int count = search_position(fen, depth);
+        const Counts count = search_position(fen, depth);
         const unsigned ms = get_ms() - start;
-        t.nodes += count;
+        t.nodes += count.nodes;
+        t.positions += count.positions;
         t.ms += ms;
-        printf("%2d %10d nodes %6u ms  %s\n", ++n, count, ms, fen);
+        printf("%2d %10lld nodes %10lld positions %6u ms  %s\n", ++n, count.nodes, count.positions, ms, fen);
         fflush(stdout);
     }
     return t;
 }
 
-long long nps(const Totals& t) { return t.ms ? t.nodes * 1000 / t.ms : t.nodes * 1000; }
+// A count per second of the run's time.
+long long rate(long long count, const Totals& t) { return t.ms ? count * 1000 / t.ms : count * 1000; }
 
 }  // namespace
 
@@ -124,7 +139,9 @@ void run_bench(unsigned depth)
     const Totals on = run(depth, true);
     printf("depth %u, pruning off (defaults)\n", depth);
     const Totals off = run(depth, false);
-    printf("bench-pruning %lld nodes %lld nps\n", on.nodes, nps(on));
+    printf("bench-pruning %lld nodes %lld nps\n", on.nodes, rate(on.nodes, on));
+    printf("bench-pruning %lld positions %lld positions/s\n", on.positions, rate(on.positions, on));
     printf("pruning ratio %.3f\n", off.nodes ? (double)on.nodes / (double)off.nodes : 0.0);
-    printf("bench %lld nodes %lld nps\n", off.nodes, nps(off));
+    printf("bench %lld positions %lld positions/s\n", off.positions, rate(off.positions, off));
+    printf("bench %lld nodes %lld nps\n", off.nodes, rate(off.nodes, off));
 }

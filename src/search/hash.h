@@ -11,6 +11,15 @@
 enum { HASH_UPPER = 0, HASH_LOWER = 1, HASH_EXACT = 2 };
 enum { SLOT_EMPTY = 0, SLOT_KEPT = 1, SLOT_CURRENT = 2 };
 
+// A slot's age is kept as a stamp: the search that last wrote or found the entry. Each table
+// knows the age of every stamp, so that emptying or demoting the current entries is one
+// change of that table instead of a pass over the slots. Stamp 0 is always empty (a fresh
+// table is zeroed) and 1 always kept; the searches take 2 to 255 in turn.
+struct SlotAges {
+    uint8_t status[256];  // SLOT_EMPTY, SLOT_KEPT or SLOT_CURRENT of each stamp
+    uint8_t current;      // the stamp of the current search
+};
+
 #pragma pack(push, 1)
 struct HashEntry {
     uint64_t key;    // full position key
@@ -18,13 +27,13 @@ struct HashEntry {
     int16_t score;   // as the search returned it
     uint16_t move;   // from << 8 | to, 0xFFFF for none
     uint8_t depth;   // remaining depth in quarter plies (0 for quiescence)
-    uint8_t status;  // SLOT_EMPTY, SLOT_KEPT (from an earlier search) or SLOT_CURRENT
+    uint8_t stamp;   // its age (SLOT_EMPTY, SLOT_KEPT or SLOT_CURRENT) through SlotAges
     uint8_t spare;
 };
 struct HashPawnEntry {
     uint64_t key;    // pawn-and-king key
     int16_t score;   // cached pawn score
-    uint8_t status;  // as in HashEntry
+    uint8_t stamp;   // as in HashEntry
     uint8_t spare[5];
 };
 #pragma pack(pop)
@@ -53,6 +62,9 @@ void HashClear();
 void HashPawnClear();
 float HashUsed();
 float HashPawnUsed();
+// The age of a slot: SLOT_EMPTY, SLOT_KEPT (from an earlier search) or SLOT_CURRENT.
+int HashSlotStatus(const HashEntry* e);
+int HashPawnSlotStatus(const HashPawnEntry* e);
 
 // Whether a found entry decides the node for the window (alpha, beta), and with what
 // score: a lower bound at or above beta, an upper bound at or below alpha, an exact score

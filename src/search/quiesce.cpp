@@ -64,6 +64,7 @@ int quiesce_nw(int alpha, int beta)
             continue;
         }
         if (!makemove(m)) continue;
+        ++positions;
         int v = -quiesce_nw(-u, -best);
         if (best < v && v < beta) {
             hm = hash_move_of(m);

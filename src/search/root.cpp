@@ -92,6 +92,7 @@ int root_search(int alpha, int beta, int d)
             fflush(stdout);
         }
         if (!makemove(m)) continue;
+        ++positions;
         ++legal;
         const bool quiet = !(m.b.bits & MF_CAPTURE);
 

@@ -116,6 +116,7 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
         // plies down read; this side is not in check, so no stale mark may stand there.
         hist_dat[hply].check = 0;
         makemove(null_move);
+        ++positions;
         ++cnt_nm;
         const int v = -search_nw(-beta, -beta + 1, null_move_depth(depth), 0);
         --cnt_nm;
@@ -194,6 +195,7 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
         sort(i, hm);
         const Move m = gen_dat[i].m;
         if (!makemove(m)) continue;
+        ++positions;
         ++legal;
         const int from = m.b.from, to = m.b.to;
         const bool quiet = is_quiet(m);

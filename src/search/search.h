@@ -60,8 +60,13 @@ enum ProgressBound { EXACT_SCORE, UPPER_BOUND, LOWER_BOUND };
 // Null: none.
 extern void (*progress_report)(int depth, int score, ProgressBound bound);
 
-// Statistics counters, zeroed by every fresh search.
+// Statistics counters, zeroed by every fresh search. `nodes` counts what the polling
+// interval and the search's signature count: every search and quiescence node, every
+// exchange evaluation and every move skipped by futility or delta pruning. `positions`
+// counts the positions the search enters: the moves (the null move too) that the root, the
+// main search and quiescence make, none of those tried inside an exchange evaluation.
 extern int nodes;
+extern long long positions;
 extern int null_stat;
 extern int razor_cut;
 extern int futility_cut;

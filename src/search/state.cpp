@@ -37,6 +37,7 @@ int follow_pv;
 
 // Statistics.
 int nodes;
+long long positions;
 int null_stat;
 int razor_cut;
 int futility_cut;

@@ -30,6 +30,7 @@ void fresh_search()
     hash_hit = 0;
     hash_pawn_hit = 0;
     nodes = 0;
+    positions = 0;
     rest_nodes = 0;
     cnt_nm = 0;
     null_stat = 0;
