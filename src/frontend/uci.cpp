@@ -91,7 +91,7 @@ int hashfull()
     if (!HashTable || NUM_HASH_ENTRIES < 1000) return 0;
     int used = 0;
     for (int i = 0; i < 1000; ++i)
-        if (HashTable[i].status != SLOT_EMPTY) ++used;
+        if (HashSlotStatus(&HashTable[i]) != SLOT_EMPTY) ++used;
     return used;
 }
 
