@@ -17,12 +17,15 @@ clock that went below zero, an error line of ovra.
                                                                # ovra's move times of game 1
 
 Settings against settings: --rival FILE makes the opponent this build's ovra with the
-settings FILE (in a folder of its own, named "rival" in the games). With --sprt ELO0,ELO1 the
-match is played in rounds of --round games and stops as soon as a sequential probability
-ratio test (5 % errors each way) decides between "ovra is ELO0 better" and "ELO1 better";
---games is then the most it plays:
+settings FILE (in a folder of its own, named "rival" in the games); --rival-build FOLDER takes
+the rival's program and data files from another build folder, to pit two versions of ovra.
+With --sprt ELO0,ELO1 the match is played in rounds of --round games and stops as soon as
+a sequential probability ratio test (5 % errors each way) decides between "ovra is ELO0
+better" and "ELO1 better"; --games is then the most it plays:
 
     tools/match.py --rc a.rc --rival b.rc --sprt 0,20 --games 400 --tc 0:10 --inc 0.1
+    tools/match.py --rival data/ovra.rc --rival-build build-base --sprt 0,20 --games 100 \
+        --tc 0:10 --inc 0.1                                    # this build against another
 
 The exit status is 0 when no incident befell ovra and every game was played, 1 otherwise.
 """
@@ -422,6 +425,8 @@ def main():
     ap.add_argument("--ponder", action="store_true",
                     help="let both engines think on the opponent's time (each then needs a core of its own)")
     ap.add_argument("--rival", help="the opponent is this build's ovra with this ovra.rc (--engine is ignored)")
+    ap.add_argument("--rival-build", help="with --rival: the rival's program and data files come from this "
+                    "build folder (another version of ovra) instead of --build")
     ap.add_argument("--sprt", help="ELO0,ELO1: stop as soon as a sequential test decides between them")
     ap.add_argument("--round", type=int, default=10, help="games between two looks of the sequential test")
     args = ap.parse_args()
@@ -433,7 +438,7 @@ def main():
     extra = [] if args.ponder else ["-xponder"]
     if args.rival:
         args.engine = "./rival"
-        extra += ["-sd", rival_folder(args.build, args.rival)]
+        extra += ["-sd", rival_folder(os.path.abspath(args.rival_build or args.build), args.rival)]
     engine_program = ENGINES.get(args.engine, args.engine).split()[0]
     for path in (XBOARD, os.path.join(args.build, "ovra")) + (() if args.rival else (engine_program,)):
         if not os.access(path, os.X_OK):
@@ -441,6 +446,8 @@ def main():
     mps = 0 if float(args.inc) >= 0 else args.mps
     control = f"{args.tc} min + {args.inc} s" if mps == 0 else f"{mps} moves in {args.tc} min"
     opponent = f"ovra with {args.rival}" if args.rival else args.engine
+    if args.rival and args.rival_build:
+        opponent += f" of {args.rival_build}"
     if args.sprt:
         played, output, wd, hung = sequential_match(args, opponent, control, extra)
     else:
