@@ -77,6 +77,53 @@ TEST_F(Search, MateAtPlyThreeScoresPlyMinusInfinity)
     EXPECT_EQ(search_nw(-10000, 10000, 8, 1), 3 - 10000);
 }
 
+// A mate found in a position P and kept in the table keeps its distance when P comes back at
+// another ply: P searched at the root of one search and reached two plies deep in another
+// (Q and two king moves), in both orders. The table holds both searches' entries.
+TEST_F(Search, MateDistancesSurviveATranspositionToAnotherPly)
+{
+    struct Case {
+        const char* p;
+        const char* q;
+        std::vector<const char*> q_to_p;
+        int depth;  // quarter plies
+        int mate;   // the score of P searched at the root
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", "6k1/8/8/8/8/8/R7/1R5K w - - 0 1", {"h1g1", "g8h8"}, 16,
+         10000 - 3},
+        {"7k/8/8/8/8/8/8/RR4K1 b - - 0 1", "6k1/8/8/8/8/8/8/RR5K b - - 0 1", {"g8h8", "h1g1"}, 28,
+         -(10000 - 6)},
+    };
+    for (const Case& k : cases) {
+        const int two_deeper = k.mate > 0 ? k.mate - 2 : k.mate + 2;
+        for (int p_first = 0; p_first <= 1; ++p_first) {
+            reset_search();
+            for (int step = 0; step < 2; ++step) {
+                const bool at_root = (step == 0) == (p_first == 1);
+                set_position(at_root ? k.p : k.q);
+                if (!at_root) play_in_search(k.q_to_p);
+                start_clock();
+                EXPECT_EQ(search_nw(-10000, 10000, k.depth, 1), at_root ? k.mate : two_deeper)
+                    << k.p << (at_root ? " at the root" : " two plies deep") << ", step " << step;
+                while (ply > 0) takeback();
+            }
+        }
+        // A whole search of P after the table kept the entries of the deeper one: the
+        // score and the first move of a mate in the right number of plies.
+        reset_search();
+        set_position(k.q);
+        play_in_search(k.q_to_p);
+        start_clock();
+        search_nw(-10000, 10000, k.depth, 1);
+        while (ply > 0) takeback();
+        HashClear();
+        set_position(k.p);
+        search_to(k.depth / 4);
+        EXPECT_EQ(last_score, k.mate) << k.p;
+    }
+}
+
 TEST_F(Search, StalemateScoresTheContemptValue)
 {
     // Qg6 stalemates the bare king: the side to move has no legal move and is not in check.
