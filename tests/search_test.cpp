@@ -529,6 +529,39 @@ std::vector<std::string> mating_lines(const std::string& out)
     return r;
 }
 
+// A move that takes the lead after the first one failed to: its null-window search raised the
+// score, and the search at the full window that follows gives it its line, which the node
+// keeps (with the move to ponder on at the root).
+TEST_F(Search, MoveThatTakesTheLeadLateKeepsItsLine)
+{
+    // Quiescence: the queen's capture of the rook (the first by victim and attacker) loses
+    // the queen to the pawn; the pawn's capture of the knight, recaptured, wins.
+    const char* captures = "6k1/5p1p/6p1/5n1r/4P3/8/8/3Q2K1 w - - 0 1";
+    set_position(captures);
+    start_clock();
+    quiesce_nw(-10000, 10000);
+    EXPECT_EQ(text_of(pv[0][0]), "e4f5");
+    EXPECT_GE(pv_length[0], 2);
+
+    // The main search, with a king move as the hash move: the capture of the queen comes
+    // after it and leads with a line of the whole depth.
+    reset_search();
+    set_position("4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1");
+    HashInsert(hashcode, 0, (uint16_t)hash_move_of(move_of("e1f1")), 0, 2);
+    start_clock();
+    search_nw(-10000, 10000, 12, 1);
+    EXPECT_EQ(text_of(pv[0][0]), "d1d5");
+    EXPECT_GE(pv_length[0], 3);
+
+    // The root: the same captures at depth 1, the line printed after the full-window search.
+    reset_search();
+    set_position(captures);
+    const std::string out = capture_stdout([] { search_to(1, 1); });
+    EXPECT_EQ(text_of(pv[0][0]), "e4f5");
+    EXPECT_GE(pv_length[0], 2);
+    EXPECT_NE(out.find(" 1. e4f5 " + text_of(pv[0][1])), std::string::npos) << out;
+}
+
 TEST_F(Search, MateSearchReportsEveryMatingFirstMove)
 {
     int found = 0;
@@ -640,6 +673,112 @@ TEST_F(Search, ExpectedMovePlayedResumesAtThePonderedDepth)
     EXPECT_EQ(lines.front().first, 5);
     EXPECT_GT(nodes, pondered_nodes);  // the statistics carry on
     EXPECT_EQ(stop_depth, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of a search printed in mode 1: the lead lines ("d->plies score time nodes line",
+// printed when a root move takes the lead, before and after its full-window search) and
+// the progress lines ("d score time nodes line", at the end of each root search).
+struct SearchLine {
+    bool lead;
+    int depth, score;
+    unsigned nodes;
+    std::string move;  // the first move of the line
+};
+
+std::vector<SearchLine> search_lines(const std::string& out)
+{
+    std::vector<SearchLine> lines;
+    std::istringstream in(out);
+    std::string text;
+    while (std::getline(in, text)) {
+        int d, p, v, t;
+        unsigned n;
+        char rest;
+        const size_t at = text.find("1. ");
+        const std::string move = at == std::string::npos ? "" : text.substr(at + 3, text.find_first_of(" !", at + 3) - at - 3);
+        if (sscanf(text.c_str(), "%d->%d %d %d %u%c", &d, &p, &v, &t, &n, &rest) == 6)
+            lines.push_back({true, d, v, n, move});
+        else if (sscanf(text.c_str(), "%d %d %d %u%c", &d, &v, &t, &n, &rest) == 5)
+            lines.push_back({false, d, v, n, move});
+    }
+    return lines;
+}
+
+// A moment to stop a search at, and the move that should be played then.
+struct StopPoint {
+    unsigned nodes = 0;
+    std::string move, before;  // the move expected, and the one that led before it
+};
+
+// A later root move takes the lead: its two lead lines, with a full-window search between
+// them (the node count grew). Stopped in between, the search plays that move.
+StopPoint in_a_re_search(const std::vector<SearchLine>& lines)
+{
+    std::string leader;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const SearchLine &a = lines[i], &b = lines[i + 1];
+        if (a.lead && b.lead && a.move == b.move && a.depth == b.depth && b.nodes > a.nodes + 1 &&
+            !leader.empty() && a.move != leader)
+            return {a.nodes + 1, a.move, leader};
+        if (a.lead) leader = a.move;
+    }
+    return {};
+}
+
+// A root move fails high at once, its null-window search above beta (a mate, or a bound from
+// the table): the root search ends with a progress line, and the same iteration starts
+// again with that move first. Stopped as it starts again, the search plays that move.
+StopPoint after_a_fail_high(const std::vector<SearchLine>& lines)
+{
+    std::string leader;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const SearchLine &p = lines[i], &next = lines[i + 1];
+        if (p.lead) {
+            leader = p.move;
+            continue;
+        }
+        if (next.lead && next.depth == p.depth && !leader.empty() && next.move != leader)
+            return {p.nodes + 1, next.move, leader};
+    }
+    return {};
+}
+
+// A root move that takes the lead is the move to play from then on, even when the search
+// is stopped before its full-window search ends. The stop comes from a node budget, polled at
+// every node, so the stopped search repeats the whole one exactly up to that point.
+TEST_F(Search, RootMoveThatTakesTheLeadIsPlayedWhenTheSearchStops)
+{
+    struct Case {
+        const char* fen;
+        unsigned depth;
+        StopPoint (*find)(const std::vector<SearchLine>&);
+    };
+    const Case cases[] = {
+        {"1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - - 0 1", 4, in_a_re_search},
+        // The mate on d8 comes after moves within the first window (-100, 100).
+        {"6k1/5ppp/8/8/8/8/n4PPP/3R2K1 w - - 0 1", 2, after_a_fail_high},
+    };
+    for (const Case& k : cases) {
+        reset_search();
+        set_position(k.fen);
+        const std::string out = capture_stdout([&] { search_to(k.depth, 1); });
+        const StopPoint stop = k.find(search_lines(out));
+        ASSERT_NE(stop.nodes, 0u) << k.fen << "\n" << out;
+
+        reset_search();
+        set_position(k.fen);
+        check_nodes = 1;
+        search_node_limit = stop.nodes;
+        capture_stdout([&] { search_to(k.depth, 1); });
+        search_node_limit = 0;
+        EXPECT_EQ(stop_search, 1);
+        EXPECT_EQ(text_of(pv[0][0]), stop.move) << k.fen << ", stopped at node " << stop.nodes << " after "
+                                                << stop.before;
+    }
 }
 
 }  // namespace

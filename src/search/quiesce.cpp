@@ -67,11 +67,12 @@ int quiesce_nw(int alpha, int beta)
         int v = -quiesce_nw(-u, -best);
         if (best < v && v < beta) {
             hm = hash_move_of(m);
-            update_pv(m, node_ply);
+            // The line is recorded after the full-window search, which alone leaves one.
             if (i != first) {
                 const int r = -quiesce_nw(-beta, -v);
                 if (r > v) v = r;
             }
+            update_pv(m, node_ply);
         }
         takeback();
         if (v > best) best = v;

@@ -233,8 +233,10 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
             if (best < v && v < beta) {
                 hm = hash_move_of(m);
                 if (quiet) ++history[from][to];
-                update_pv(m, node_ply);
+                // The line is recorded once the move has its full window: the null-window
+                // search that raised the score failed low below, and left no line there.
                 if (i != first) best = -search_nw(-beta, -v, depth - 4 + x, child_null_ok);
+                update_pv(m, node_ply);
             }
         }
 
