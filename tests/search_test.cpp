@@ -30,6 +30,8 @@ TEST_F(Search, FindsMatesWithExactScores)
         {"r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 6, 10000 - 5, "f6a6"},
         // The side to move gets mated: in 3 plies (dark mates with its second move).
         {"7k/8/8/8/8/8/8/RR4K1 b - - 0 1", 7, -(10000 - 6), nullptr},
+        // The mate on the hundredth half-move is a mate, not a draw by the fifty-move rule.
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 99 80", 3, 10000 - 1, "a1a8"},
     };
     for (const Case& k : cases) {
         reset_search();
@@ -178,33 +180,29 @@ TEST_F(Search, RepetitionScoresTheContemptValueForTheEngine)
     EXPECT_NE(search_nw(-10000, 10000, 4, 1), 50);
 }
 
-TEST_F(Search, FiftyMoveRuleScoresTheContemptValue)
+TEST_F(Search, FiftyMoveRuleDrawsEverythingButAMate)
 {
     struct Case {
         const char* fen;
         const char* move;  // made at ply 1; the node after it is searched
+        bool mate;         // the node is checkmate, which the rule does not draw
     };
     const Case cases[] = {
         // Queen against bare king: lost for the side to move, yet a draw by the rule.
-        {"4k3/8/8/8/8/8/8/3QK3 w - - 99 80", "e1e2"},
-        // Checkmated, and still the rule decides (no cut-off can happen without moves).
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 99 80", "a1a8"},
+        {"4k3/8/8/8/8/8/8/3QK3 w - - 99 80", "e1e2", false},
+        // Checkmated on the hundredth half-move: the mate stands.
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 99 80", "a1a8", true},
+        // A counter of 98 before the move: no rule at all.
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 98 80", "a1a8", true},
     };
     for (const Case& k : cases) {
         reset_search();
         set_position(k.fen);
         play_in_search({k.move});
-        ASSERT_EQ(fifty, 100);
         start_clock();
         eval();
-        EXPECT_EQ(search_nw(-10000, 10000, 8, 1), contempt_factor(0, 0)) << k.fen;
+        EXPECT_EQ(search_nw(-10000, 10000, 8, 1), k.mate ? 1 - 10000 : contempt_factor(0, 0)) << k.fen;
     }
-    // A counter of 98 before the move leaves the mate standing.
-    reset_search();
-    set_position("6k1/5ppp/8/8/8/8/8/R5K1 w - - 98 80");
-    play_in_search({"a1a8"});
-    start_clock();
-    EXPECT_EQ(search_nw(-10000, 10000, 8, 1), 1 - 10000);
 }
 
 TEST_F(Search, HashMoveIsSearchedFirstAtTheRoot)

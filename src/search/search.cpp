@@ -255,8 +255,12 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
 
     int result = best;
     if (!cutoff) {
-        if (legal == 0) result = check ? ply - INFINITE_SCORE : draw_score();
-        if (fifty > 99) result = draw_score();
+        // A mate stands even when it falls on the hundredth half-move: the fifty-move rule
+        // draws only a position that is no mate.
+        if (legal == 0)
+            result = check ? ply - INFINITE_SCORE : draw_score();
+        else if (fifty > 99)
+            result = draw_score();
     }
     hash_store(result, alpha, beta, hm, depth);
     return result;
