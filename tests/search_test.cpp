@@ -560,6 +560,31 @@ TEST_F(Search, MoveThatTakesTheLeadLateKeepsItsLine)
     EXPECT_NE(out.find(" 1. e4f5 " + text_of(pv[0][1])), std::string::npos) << out;
 }
 
+TEST_F(Search, QuiescenceInCheckSearchesTheEvasions)
+{
+    struct Case {
+        const char* fen;
+        int low, high;  // the score lies in [low, high]
+    };
+    const Case cases[] = {
+        // Checkmated: the mate score at this ply, however the material stands.
+        {"R5k1/5ppp/8/8/8/8/8/Q5K1 b - - 0 1", -10000, -10000},
+        // A queen up and in check from a knight that forks it: every evasion loses the
+        // queen, so the side is worse off than the knight's side (no queen to stand on).
+        {"7k/7p/8/8/8/Q7/2n5/4K3 w - - 0 1", -700, -150},
+    };
+    for (const Case& k : cases) {
+        reset_search();
+        set_position(k.fen);
+        start_clock();
+        ASSERT_TRUE(in_check(side)) << k.fen;
+        const int v = quiesce_nw(-10000, 10000);
+        EXPECT_GE(v, k.low) << k.fen;
+        EXPECT_LE(v, k.high) << k.fen;
+        EXPECT_EQ(ply, 0);
+    }
+}
+
 TEST_F(Search, MateSearchReportsEveryMatingFirstMove)
 {
     int found = 0;
@@ -758,7 +783,7 @@ TEST_F(Search, RootMoveThatTakesTheLeadIsPlayedWhenTheSearchStops)
     const Case cases[] = {
         {"1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - - 0 1", 4, in_a_re_search},
         // The mate on d8 comes after moves within the first window (-100, 100).
-        {"6k1/5ppp/8/8/8/8/n4PPP/3R2K1 w - - 0 1", 2, after_a_fail_high},
+        {"6k1/pp3ppp/8/8/8/8/n4PPP/3R2K1 w - - 0 1", 2, after_a_fail_high},
     };
     for (const Case& k : cases) {
         reset_search();
