@@ -207,20 +207,31 @@ TEST_F(Search, FiftyMoveRuleDrawsEverythingButAMate)
 
 TEST_F(Search, HashMoveIsSearchedFirstAtTheRoot)
 {
-    set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    // A shallow entry from an earlier search: too shallow to decide, but its move leads.
-    const Move a2a3 = move_of("a2a3");
-    HashInsert(hashcode, 0, (uint16_t)hash_move_of(a2a3), 0, 2);
-    HashClear();
-    analyzing = 1;
-    const std::string out = capture_stdout([] { search_to(1); });
-    analyzing = 0;
-    const size_t at = out.find("stat01: ");
-    ASSERT_NE(at, std::string::npos) << out;
-    const std::string first_line = out.substr(at, out.find('\n', at) - at);
-    EXPECT_EQ(first_line.substr(first_line.size() - 5), " a2a3") << first_line;
-    // "stat01: time nodes depth left total move": 22 entries (two castlings), 21 after.
-    EXPECT_NE(first_line.find(" 1 21 22 a2a3"), std::string::npos) << first_line;
+    // A shallow entry from an earlier search: too shallow to decide, but its move leads,
+    // a promotion with its own piece.
+    struct Case {
+        const char* fen;
+        const char* move;
+        const char* counts;  // "stat01: time nodes depth left total move"
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "a2a3", " 1 21 22 a2a3"},
+        {"8/P6k/8/8/8/8/8/K7 w - - 0 1", "a7a8R", " 1 6 7 a7a8R"},
+        {"8/P6k/8/8/8/8/8/K7 w - - 0 1", "a7a8Q", " 1 6 7 a7a8Q"},
+    };
+    for (const Case& k : cases) {
+        reset_search();
+        set_position(k.fen);
+        HashInsert(hashcode, 0, (uint16_t)hash_move_of(move_of(k.move)), 0, 2);
+        HashClear();
+        analyzing = 1;
+        const std::string out = capture_stdout([] { search_to(1); });
+        analyzing = 0;
+        const size_t at = out.find("stat01: ");
+        ASSERT_NE(at, std::string::npos) << out;
+        const std::string first_line = out.substr(at, out.find('\n', at) - at);
+        EXPECT_NE(first_line.find(k.counts), std::string::npos) << first_line;
+    }
 }
 
 // The progress lines of mode 1 ("depth score time nodes pv"), in order.

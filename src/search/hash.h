@@ -16,7 +16,7 @@ struct HashEntry {
     uint64_t key;    // full position key
     uint8_t type;    // HASH_UPPER, HASH_LOWER or HASH_EXACT
     int16_t score;   // as the search returned it, a mate counted from the storing node
-    uint16_t move;   // from << 8 | to, 0xFFFF for none
+    uint16_t move;   // hash_move_of: from << 8 | to, a promotion's piece on top; 0xFFFF none
     uint8_t depth;   // remaining depth in quarter plies (0 for quiescence)
     uint8_t status;  // SLOT_EMPTY, SLOT_KEPT (from an earlier search) or SLOT_CURRENT
     uint8_t spare;
