@@ -596,6 +596,20 @@ TEST_F(Search, QuiescenceInCheckSearchesTheEvasions)
     }
 }
 
+TEST_F(Search, FutilityNeverPrunesAPromotion)
+{
+    // Light has no more than its pawns and a king; the promotion on b8 (no check) brings a
+    // queen. With the margin far below alpha every quiet move is futile, but not this one.
+    set_position("8/1P5k/8/8/8/8/P7/6K1 w - - 0 1");
+    start_clock();
+    futility = 1;
+    CurrentStage = 1;
+    eval();
+    const int alpha = mat_balance() + 320 + 50;
+    EXPECT_GT(search_nw(alpha, alpha + 1, 4, 1), alpha);
+    EXPECT_EQ(ply, 0);
+}
+
 TEST_F(Search, MateSearchReportsEveryMatingFirstMove)
 {
     int found = 0;

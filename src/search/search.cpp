@@ -215,8 +215,10 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
                 ++history[from][to];
                 v = -search_nw(-u, -best, depth - 4, 1);
             }
-        } else if (x == 0 && have_margin && margin + mat_gain(hist_dat[hply - 1]) <= best && !in_check(side)) {
-            // Futility: this move cannot bring the score up to best.
+        } else if (x == 0 && have_margin && !(m.b.bits & MF_PROMOTE) &&
+                   margin + mat_gain(hist_dat[hply - 1]) <= best && !in_check(side)) {
+            // Futility: this move cannot bring the score up to best. A promotion gains more
+            // than any margin, so it is always searched.
             count_node();
             ++futility_cut;
             v = best;
