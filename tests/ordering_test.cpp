@@ -147,8 +147,14 @@ TEST_F(Ordering, KillerBonusStopsAfterTwoMatchesAndCounts)
     EXPECT_EQ(gen_dat[3].score, 0);
     EXPECT_EQ(killer_cut, 2);
 
-    update_killers(b);  // recorded again: both slots hold it
+    update_killers(b);  // already the newer killer: both slots stay as they were
     EXPECT_EQ(killer[0][0].u, b.u);
+    EXPECT_EQ(killer[0][1].u, a.u);
+    update_killers(a);  // the older one comes first again, and the other is kept
+    EXPECT_EQ(killer[0][0].u, a.u);
+    EXPECT_EQ(killer[0][1].u, b.u);
+    update_killers(mv(5, 6, MF_CAPTURE));  // captures are ordered first anyway: never killers
+    EXPECT_EQ(killer[0][0].u, a.u);
     EXPECT_EQ(killer[0][1].u, b.u);
 }
 
