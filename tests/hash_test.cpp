@@ -102,6 +102,39 @@ TEST_F(HashTest, StoreAndFindKeepsEveryField)
     EXPECT_EQ(HashUsed(), 1.0f / NUM_HASH_ENTRIES);
 }
 
+TEST_F(HashTest, MateScoresAreKeptFromTheNodeAndReadFromTheRoot)
+{
+    // A score stored by the node at one ply and read by a node at another: a mate keeps
+    // its distance from the node, so that read from the root its plies change by the
+    // difference; any other score reads back as it was stored.
+    struct Case {
+        int score, store_ply, read_ply, read, kept;
+    };
+    const Case cases[] = {
+        {10000 - 5, 3, 1, 10000 - 3, 10000 - 2},       // mate at ply 5: 2 plies from the node
+        {10000 - 5, 3, 7, 10000 - 9, 10000 - 2},
+        {-(10000 - 6), 2, 0, -(10000 - 4), -(10000 - 4)},  // mated at ply 6, 4 from the node
+        {-(10000 - 6), 2, 5, -(10000 - 9), -(10000 - 4)},
+        {10000 - MAX_PLY, 4, 0, 10000 - MAX_PLY, 10000 - MAX_PLY},  // no mate score: as it is
+        {-1234, 9, 2, -1234, -1234},
+    };
+    hashing = 1;
+    const uint64_t key = 0x0123456789ABCDEFULL;
+    for (const Case& k : cases) {
+        hashcode = key;
+        ply = k.store_ply;
+        hash_store(k.score, -INT16_MAX, INT16_MAX, 0x0C1C, 8);
+        const HashEntry* e = HashFind(key);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(int(e->score), k.kept) << k.score;
+        ply = k.read_ply;
+        int s = 0;
+        EXPECT_TRUE(hash_entry_decides(e, -INT16_MAX, INT16_MAX, &s));
+        EXPECT_EQ(s, k.read) << k.score << " stored at ply " << k.store_ply << ", read at " << k.read_ply;
+    }
+    ply = 0;
+}
+
 TEST_F(HashTest, ReplacementRule)
 {
     struct Case {

@@ -91,11 +91,28 @@ TEST_F(Ordering, PickerSwapsMoveAndScoreAndStartsAtIndex)
     EXPECT_EQ(gen_dat[2].score, 10);
 }
 
-TEST_F(Ordering, HashMoveOfAPromotionSelectsFirstPromotionOfThatPawn)
+TEST_F(Ordering, HashMoveOfAPromotionSelectsThatPromotion)
 {
-    set_position("8/P6k/8/8/8/8/8/K7 w - - 0");
-    sort(first_move[0], (sq("a7") << 8) | sq("a8"));
-    EXPECT_EQ(gen_dat[first_move[0]].m.b.promote, KNIGHT);
+    // Each promotion as the hash move is picked itself, and the picker then goes on by
+    // score (the queen first), not with the other promotions of that pawn.
+    for (const char* text : {"a7a8N", "a7a8B", "a7a8R", "a7a8Q"}) {
+        set_position("8/P6k/8/8/8/8/8/K7 w - - 0");
+        const int i = parse_move(text);
+        ASSERT_GE(i, 0) << text;
+        const Move hash_move = gen_dat[i].m;
+        for (int j = first_move[0]; j < first_move[1]; ++j)  // quiet king moves ahead of all
+            if (!(gen_dat[j].m.b.bits & MF_PROMOTE)) gen_dat[j].score = 1600000;
+        const int first = first_move[0];
+        sort(first, hash_move_of(hash_move));
+        EXPECT_EQ(gen_dat[first].m.u, hash_move.u) << text;
+        sort(first + 1, hash_move_of(hash_move));
+        EXPECT_FALSE(gen_dat[first + 1].m.b.bits & MF_PROMOTE) << text;
+    }
+    // The code of a promotion never reads as "no move", and differs from its plain squares.
+    set_position("7K/8/8/8/8/8/6kp/8 b - - 0");
+    const Move queen = gen_dat[parse_move("h2h1Q")].m;
+    EXPECT_NE(hash_move_of(queen), NO_HASH_MOVE);
+    EXPECT_NE(hash_move_of(queen), (sq("h2") << 8) | sq("h1"));
 }
 
 TEST_F(Ordering, PrincipalVariationBonusesAndFollowFlag)
@@ -136,8 +153,14 @@ TEST_F(Ordering, KillerBonusStopsAfterTwoMatchesAndCounts)
     EXPECT_EQ(gen_dat[3].score, 0);
     EXPECT_EQ(killer_cut, 2);
 
-    update_killers(b);  // recorded again: both slots hold it
+    update_killers(b);  // already the newer killer: both slots stay as they were
     EXPECT_EQ(killer[0][0].u, b.u);
+    EXPECT_EQ(killer[0][1].u, a.u);
+    update_killers(a);  // the older one comes first again, and the other is kept
+    EXPECT_EQ(killer[0][0].u, a.u);
+    EXPECT_EQ(killer[0][1].u, b.u);
+    update_killers(mv(5, 6, MF_CAPTURE));  // captures are ordered first anyway: never killers
+    EXPECT_EQ(killer[0][0].u, a.u);
     EXPECT_EQ(killer[0][1].u, b.u);
 }
 

@@ -18,12 +18,15 @@ clock that went below zero, an error line of ovra.
     tools/match.py --games 20 --tc 0:10 --inc 0.1 --uci        # ovra --uci, through PolyGlot
 
 Settings against settings: --rival FILE makes the opponent this build's ovra with the
-settings FILE (in a folder of its own, named "rival" in the games). With --sprt ELO0,ELO1 the
-match is played in rounds of --round games and stops as soon as a sequential probability
-ratio test (5 % errors each way) decides between "ovra is ELO0 better" and "ELO1 better";
---games is then the most it plays:
+settings FILE (in a folder of its own, named "rival" in the games); --rival-build FOLDER takes
+the rival's program and data files from another build folder, to pit two versions of ovra.
+With --sprt ELO0,ELO1 the match is played in rounds of --round games and stops as soon as
+a sequential probability ratio test (5 % errors each way) decides between "ovra is ELO0
+better" and "ELO1 better"; --games is then the most it plays:
 
     tools/match.py --rc a.rc --rival b.rc --sprt 0,20 --games 400 --tc 0:10 --inc 0.1
+    tools/match.py --rival data/ovra.rc --rival-build build-base --sprt 0,20 --games 100 \
+        --tc 0:10 --inc 0.1                                    # this build against another
 
 The exit status is 0 when no incident befell ovra and every game was played, 1 otherwise.
 """
@@ -480,6 +483,8 @@ def main():
     ap.add_argument("--uci", action="store_true",
                     help="run ovra as a UCI engine (ovra --uci) through PolyGlot, XBoard's UCI adapter")
     ap.add_argument("--rival", help="the opponent is this build's ovra with this ovra.rc (--engine is ignored)")
+    ap.add_argument("--rival-build", help="with --rival: the rival's program and data files come from this "
+                    "build folder (another version of ovra) instead of --build")
     ap.add_argument("--sprt", help="ELO0,ELO1: stop as soon as a sequential test decides between them")
     ap.add_argument("--round", type=int, default=10, help="games between two looks of the sequential test")
     args = ap.parse_args()
@@ -491,7 +496,7 @@ def main():
     extra = [] if args.ponder else ["-xponder"]
     if args.rival:
         args.engine = "./rival"
-        extra += ["-sd", rival_folder(args.build, args.rival)]
+        extra += ["-sd", rival_folder(os.path.abspath(args.rival_build or args.build), args.rival)]
     need_ovra(args.build)
     engine_program = ENGINES.get(args.engine, args.engine).split()[0]
     need_programs((XBOARD, "xboard xvfb xauth"),
@@ -502,6 +507,8 @@ def main():
     if args.uci:
         control += ", ovra as a UCI engine through PolyGlot"
     opponent = f"ovra with {args.rival}" if args.rival else args.engine
+    if args.rival and args.rival_build:
+        opponent += f" of {args.rival_build}"
     if args.sprt:
         played, output, wd, hung = sequential_match(args, opponent, control, extra)
     else:

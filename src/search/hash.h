@@ -24,8 +24,8 @@ struct SlotAges {
 struct HashEntry {
     uint64_t key;    // full position key
     uint8_t type;    // HASH_UPPER, HASH_LOWER or HASH_EXACT
-    int16_t score;   // as the search returned it
-    uint16_t move;   // from << 8 | to, 0xFFFF for none
+    int16_t score;   // as the search returned it, a mate counted from the storing node
+    uint16_t move;   // hash_move_of: from << 8 | to, a promotion's piece on top; 0xFFFF none
     uint8_t depth;   // remaining depth in quarter plies (0 for quiescence)
     uint8_t stamp;   // its age (SLOT_EMPTY, SLOT_KEPT or SLOT_CURRENT) through SlotAges
     uint8_t spare;
@@ -66,12 +66,26 @@ float HashPawnUsed();
 int HashSlotStatus(const HashEntry* e);
 int HashPawnSlotStatus(const HashPawnEntry* e);
 
-// Whether a found entry decides the node for the window (alpha, beta), and with what
-// score: a lower bound at or above beta, an upper bound at or below alpha, an exact score
-// (cut to beta). Otherwise the entry only orders the moves.
+// Mate scores count plies from the root (a side mated at ply p scores p - 10000), so the
+// table keeps them counted from the node that stores them, and gives them back counted from
+// the root of the search that reads them: a mate found at one ply and read at another keeps
+// its true distance. Any score beyond MATE_SCORE_BOUND is a mate within the ply limit.
+constexpr int MATE_SCORE_BOUND = 10000 - MAX_PLY;
+inline int score_to_table(int s, int node_ply)
+{
+    return s > MATE_SCORE_BOUND ? s + node_ply : s < -MATE_SCORE_BOUND ? s - node_ply : s;
+}
+inline int score_from_table(int s, int node_ply)
+{
+    return s > MATE_SCORE_BOUND ? s - node_ply : s < -MATE_SCORE_BOUND ? s + node_ply : s;
+}
+
+// Whether a found entry decides the node at the current ply for the window (alpha, beta),
+// and with what score: a lower bound at or above beta, an upper bound at or below alpha, an
+// exact score (cut to beta). Otherwise the entry only orders the moves.
 inline bool hash_entry_decides(const HashEntry* h, int alpha, int beta, int* score)
 {
-    const int s = h->score;
+    const int s = score_from_table(h->score, ply);
     switch (h->type) {
     case HASH_LOWER: *score = s; return s >= beta;
     case HASH_UPPER: *score = s; return s <= alpha;
@@ -80,11 +94,12 @@ inline bool hash_entry_decides(const HashEntry* h, int alpha, int beta, int* sco
     }
 }
 
-// Stores a node's result with the bound its window gives it: a lower bound at or above beta,
-// an exact score inside the window, an upper bound at or below alpha. Nothing without a table.
+// Stores the result of the node at the current ply with the bound its window gives it: a
+// lower bound at or above beta, an exact score inside the window, an upper bound at or below
+// alpha; a mate score counted from this node. Nothing without a table.
 inline void hash_store(int score, int alpha, int beta, int move, int depth)
 {
     if (!hashing) return;
     const uint8_t type = score >= beta ? HASH_LOWER : score > alpha ? HASH_EXACT : HASH_UPPER;
-    HashInsert(hashcode, (int16_t)score, (uint16_t)move, (uint8_t)depth, type);
+    HashInsert(hashcode, (int16_t)score_to_table(score, ply), (uint16_t)move, (uint8_t)depth, type);
 }

@@ -56,6 +56,21 @@ int peek_byte()
 
 bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
+// Puts a word just read back in front of the unread bytes, so that the next reader gets it
+// again (the blank that ended it stays where it was, after it).
+void unread_word(const char* word)
+{
+    const int n = (int)strlen(word);
+    if (head < n) {
+        if (tail + n - head > (int)sizeof buffer) return;  // no room: the word is lost
+        memmove(buffer + n, buffer + head, tail - head);
+        tail += n - head;
+        head = n;
+    }
+    head -= n;
+    memcpy(buffer + head, word, n);
+}
+
 }  // namespace
 
 int input_read_word(char* buf, int size)
@@ -101,9 +116,11 @@ bool parse_int(const char* word, int* v)
 
 int input_read_int(int* v)
 {
-    char word[64];
+    char word[256];
     if (!input_read_word(word, sizeof word)) return -1;
-    return parse_int(word, v) ? 1 : 0;
+    if (parse_int(word, v)) return 1;
+    unread_word(word);
+    return 0;
 }
 
 bool input_at_line_end()

@@ -15,7 +15,8 @@ int input_read_line(char* buf, int size);
 bool parse_int(const char* word, int* v);
 
 // Reads the next word as a decimal integer. Returns 1 and sets *v when the word is a
-// number, 0 when it is not (the word is consumed), -1 at the end of input.
+// number; 0 when it is not, and the word stays unread for the next reader (a command
+// that wanted a number must not swallow the next command); -1 at the end of input.
 int input_read_int(int* v);
 
 // True when nothing but blanks stands before the end of the current line (or of input).

@@ -16,7 +16,7 @@
 constexpr int INFINITE_SCORE = 10000;
 constexpr int MAX_SEARCH_PLY = MAX_PLY - 2;  // a node deeper in a line returns its static score
 constexpr int MATE_THREAT = -9936;   // a score below this is a mate against the side to move
-constexpr int NO_HASH_MOVE = 0xFFFF; // hash move (from << 8 | to) meaning "none"
+constexpr int NO_HASH_MOVE = 0xFFFF; // hash move (hash_move_of) meaning "none"
 constexpr unsigned UNLIMITED_TIME = 1048576;  // ms; serves as "no time limit"
 
 // Search limits.
@@ -124,7 +124,14 @@ void sort_killer();
 void sort(int i, int hash_move);
 void update_pv(Move m, int p);
 void update_killers(Move m);
-inline int hash_move_of(Move m) { return ((uint8_t)m.b.from << 8) | (uint8_t)m.b.to; }
+// A move as the transposition table keeps it: the from-square in the high byte, the
+// to-square in the low byte, and for a promotion the piece (knight 0 .. queen 3) in the two
+// top bits, which squares never use: the picker finds the very promotion that was stored.
+inline int hash_move_of(Move m)
+{
+    const int promotion = (m.b.bits & MF_PROMOTE) ? ((m.b.promote - 1) & 3) << 14 : 0;
+    return promotion | ((uint8_t)m.b.from << 8) | (uint8_t)m.b.to;
+}
 
 // see.cpp
 int see(int sq);
