@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <cstdio>
 #include <string>
 #include <sys/resource.h>
@@ -90,7 +91,7 @@ TEST_F(HashTest, StoreAndFindKeepsEveryField)
     EXPECT_EQ(int(e->move), 0x0C1C);
     EXPECT_EQ(int(e->depth), 37);
     EXPECT_EQ(int(e->type), 2);
-    EXPECT_EQ(int(e->status), 2);
+    EXPECT_EQ(HashSlotStatus(e), SLOT_CURRENT);
     EXPECT_EQ(HashFind(twin(key)), nullptr);  // same slot, other key
 
     ASSERT_EQ(HashPawnInsert(key, -321), 1);
@@ -99,6 +100,39 @@ TEST_F(HashTest, StoreAndFindKeepsEveryField)
     EXPECT_EQ(int(p->score), -321);
     EXPECT_EQ(HashPawnFind(pawn_twin(key)), nullptr);
     EXPECT_EQ(HashUsed(), 1.0f / NUM_HASH_ENTRIES);
+}
+
+TEST_F(HashTest, MateScoresAreKeptFromTheNodeAndReadFromTheRoot)
+{
+    // A score stored by the node at one ply and read by a node at another: a mate keeps
+    // its distance from the node, so that read from the root its plies change by the
+    // difference; any other score reads back as it was stored.
+    struct Case {
+        int score, store_ply, read_ply, read, kept;
+    };
+    const Case cases[] = {
+        {10000 - 5, 3, 1, 10000 - 3, 10000 - 2},       // mate at ply 5: 2 plies from the node
+        {10000 - 5, 3, 7, 10000 - 9, 10000 - 2},
+        {-(10000 - 6), 2, 0, -(10000 - 4), -(10000 - 4)},  // mated at ply 6, 4 from the node
+        {-(10000 - 6), 2, 5, -(10000 - 9), -(10000 - 4)},
+        {10000 - MAX_PLY, 4, 0, 10000 - MAX_PLY, 10000 - MAX_PLY},  // no mate score: as it is
+        {-1234, 9, 2, -1234, -1234},
+    };
+    hashing = 1;
+    const uint64_t key = 0x0123456789ABCDEFULL;
+    for (const Case& k : cases) {
+        hashcode = key;
+        ply = k.store_ply;
+        hash_store(k.score, -INT16_MAX, INT16_MAX, 0x0C1C, 8);
+        const HashEntry* e = HashFind(key);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(int(e->score), k.kept) << k.score;
+        ply = k.read_ply;
+        int s = 0;
+        EXPECT_TRUE(hash_entry_decides(e, -INT16_MAX, INT16_MAX, &s));
+        EXPECT_EQ(s, k.read) << k.score << " stored at ply " << k.store_ply << ", read at " << k.read_ply;
+    }
+    ply = 0;
 }
 
 TEST_F(HashTest, ReplacementRule)
@@ -175,14 +209,14 @@ TEST_F(HashTest, ClearAndResetTransitions)
     HashPawnInsert(b, 2);
     HashClear();
     HashPawnClear();
-    EXPECT_EQ(int(HashTable[a % NUM_HASH_ENTRIES].status), 1);
-    EXPECT_EQ(int(HashPawnTable[b % NUM_HASH_PAWN_ENTRIES].status), 1);
+    EXPECT_EQ(HashSlotStatus(&HashTable[a % NUM_HASH_ENTRIES]), SLOT_KEPT);
+    EXPECT_EQ(HashPawnSlotStatus(&HashPawnTable[b % NUM_HASH_PAWN_ENTRIES]), SLOT_KEPT);
     EXPECT_FLOAT_EQ(HashUsed(), 2.0f / NUM_HASH_ENTRIES);  // kept entries count as used
 
     ASSERT_NE(HashFind(a), nullptr);  // still hits, and is current again
-    EXPECT_EQ(int(HashTable[a % NUM_HASH_ENTRIES].status), 2);
+    EXPECT_EQ(HashSlotStatus(&HashTable[a % NUM_HASH_ENTRIES]), SLOT_CURRENT);
     ASSERT_NE(HashPawnFind(a), nullptr);
-    EXPECT_EQ(int(HashPawnTable[a % NUM_HASH_PAWN_ENTRIES].status), 2);
+    EXPECT_EQ(HashPawnSlotStatus(&HashPawnTable[a % NUM_HASH_PAWN_ENTRIES]), SLOT_CURRENT);
     HashInsert(c, 3, 0xFFFF, 4, 2);
     HashPawnInsert(c, 3);
 
@@ -197,6 +231,88 @@ TEST_F(HashTest, ClearAndResetTransitions)
     ASSERT_NE(HashPawnFind(b), nullptr);
     EXPECT_FLOAT_EQ(HashUsed(), 1.0f / NUM_HASH_ENTRIES);
     EXPECT_FLOAT_EQ(HashPawnUsed(), 1.0f / NUM_HASH_PAWN_ENTRIES);
+}
+
+// Both tables against a model of their rules in which Clear and Reset walk every slot
+// (current entries become kept or empty): a long random run of stores, probes, Clears and
+// Resets over a few shared slots, far past the number of searches after which the tables'
+// stamps start again.
+TEST_F(HashTest, AgesMatchAWalkOverEverySlot)
+{
+    struct Slot {
+        uint64_t key = 0;
+        int score = 0, move = 0, depth = 0, type = 0;
+        int status = SLOT_EMPTY;
+    };
+    constexpr int SLOTS = 4, KEYS = 3;
+    Slot model[SLOTS], pawn_model[SLOTS];
+    auto key_of = [](int slot, int k, uint32_t entries) { return 1000 + slot + (uint64_t)k * entries; };
+    auto walk = [](Slot* slots, int from, int to) {
+        for (int i = 0; i < SLOTS; ++i)
+            if (slots[i].status == from) slots[i].status = to;
+    };
+    std::mt19937 rng(28);
+    int resets = 0;
+    for (int op = 0; op < 60000; ++op) {
+        SCOPED_TRACE(testing::Message() << "operation " << op);
+        const int what = (int)(rng() % 16), slot = (int)(rng() % SLOTS), k = (int)(rng() % KEYS);
+        Slot& m = model[slot];
+        Slot& p = pawn_model[slot];
+        const uint64_t key = key_of(slot, k, NUM_HASH_ENTRIES);
+        const uint64_t pawn_key = key_of(slot, k, NUM_HASH_PAWN_ENTRIES);
+        if (what < 5) {
+            const int score = (int)(rng() % 2000) - 1000, move = (int)(rng() % 0x10000);
+            const int depth = (int)(rng() % 24), type = (int)(rng() % 3);
+            const bool refused = m.key != key && m.status == SLOT_CURRENT && m.depth > depth;
+            ASSERT_EQ(HashInsert(key, (int16_t)score, (uint16_t)move, (uint8_t)depth, (uint8_t)type), refused ? 0 : 1);
+            if (!refused) m = {key, score, move, depth, type, SLOT_CURRENT};
+        } else if (what < 9) {
+            const HashEntry* e = HashFind(key);
+            const bool hit = m.status != SLOT_EMPTY && m.key == key;
+            ASSERT_EQ(e != nullptr, hit);
+            if (hit) {
+                m.status = SLOT_CURRENT;
+                EXPECT_EQ(int(e->score), m.score);
+                EXPECT_EQ(int(e->move), m.move);
+                EXPECT_EQ(int(e->depth), m.depth);
+                EXPECT_EQ(int(e->type), m.type);
+            }
+        } else if (what < 11) {
+            const int score = (int)(rng() % 2000) - 1000;
+            const bool refused = p.key != pawn_key && p.status == SLOT_CURRENT;
+            ASSERT_EQ(HashPawnInsert(pawn_key, (int16_t)score), refused ? 0 : 1);
+            if (!refused) p = {pawn_key, score, 0, 0, 0, SLOT_CURRENT};
+        } else if (what < 13) {
+            const HashPawnEntry* e = HashPawnFind(pawn_key);
+            const bool hit = p.status != SLOT_EMPTY && p.key == pawn_key;
+            ASSERT_EQ(e != nullptr, hit);
+            if (hit) {
+                p.status = SLOT_CURRENT;
+                EXPECT_EQ(int(e->score), p.score);
+            }
+        } else {
+            ++resets;
+            switch (rng() % 4) {
+            case 0: HashReset(); walk(model, SLOT_CURRENT, SLOT_EMPTY); break;
+            case 1: HashClear(); walk(model, SLOT_CURRENT, SLOT_KEPT); break;
+            case 2: HashPawnReset(); walk(pawn_model, SLOT_CURRENT, SLOT_EMPTY); break;
+            default: HashPawnClear(); walk(pawn_model, SLOT_CURRENT, SLOT_KEPT); break;
+            }
+        }
+        for (int i = 0; i < SLOTS; ++i) {
+            ASSERT_EQ(HashSlotStatus(&HashTable[key_of(i, 0, NUM_HASH_ENTRIES) % NUM_HASH_ENTRIES]), model[i].status);
+            ASSERT_EQ(HashPawnSlotStatus(&HashPawnTable[key_of(i, 0, NUM_HASH_PAWN_ENTRIES) % NUM_HASH_PAWN_ENTRIES]),
+                      pawn_model[i].status);
+        }
+    }
+    EXPECT_GT(resets / 4, 4 * 256);  // each table's stamps ran out several times
+    int used = 0, pawn_used = 0;
+    for (int i = 0; i < SLOTS; ++i) {
+        used += model[i].status != SLOT_EMPTY;
+        pawn_used += pawn_model[i].status != SLOT_EMPTY;
+    }
+    EXPECT_FLOAT_EQ(HashUsed(), (float)used / NUM_HASH_ENTRIES);
+    EXPECT_FLOAT_EQ(HashPawnUsed(), (float)pawn_used / NUM_HASH_PAWN_ENTRIES);
 }
 
 void expect_no_table()

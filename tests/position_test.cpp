@@ -193,6 +193,36 @@ TEST(Attack, EdgeCases)
     EXPECT_EQ(newattack(49, LIGHT), 1);
 }
 
+// The attackers of each square, both colours, over the perft suite: a square is attacked
+// exactly when newattack says so, and the attackers of a square holding an opponent's man
+// are the from-squares of the generated captures on it (en passant aside).
+TEST(Attack, AttackersAgreeWithTheTestAndTheGenerator)
+{
+    std::ifstream in(std::filesystem::path(OVRA_TEST_DATA) / "perftsuite.epd");
+    ASSERT_TRUE(in);
+    std::string line;
+    int positions = 0;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        set_position(line.substr(0, line.find(';')));
+        ++positions;
+        const uint64_t occupied = color_squares[LIGHT] | color_squares[DARK];
+        uint64_t taken_from[64] = {};
+        gen_caps();
+        for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
+            const Move m = gen_dat[i].m;
+            if ((m.b.bits & MF_CAPTURE) && !(m.b.bits & MF_EP)) taken_from[m.b.to] |= 1ULL << m.b.from;
+        }
+        for (int s = 0; s < 64; ++s) {
+            for (int c : {LIGHT, DARK}) EXPECT_EQ(attackers(s, c, occupied) != 0, newattack(s, c) != 0) << line << " " << s;
+            if (color[s] == xside) {
+                EXPECT_EQ(attackers(s, side, occupied), taken_from[s]) << line << " " << s;
+            }
+        }
+    }
+    EXPECT_GT(positions, 100);
+}
+
 TEST(MakeMove, StateAfterMoves)
 {
     init_board();

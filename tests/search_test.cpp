@@ -14,6 +14,16 @@ protected:
     void SetUp() override { reset_search(); }
 };
 
+// A search of a position to a depth with every pruning switch on (delta margin 200).
+void search_pruned(const char* fen, unsigned depth)
+{
+    reset_search();
+    nulling_move = razor = futility = lmr = 1;
+    delta = 200;
+    set_position(fen);
+    search_to(depth);
+}
+
 TEST_F(Search, FindsMatesWithExactScores)
 {
     struct Case {
@@ -30,6 +40,8 @@ TEST_F(Search, FindsMatesWithExactScores)
         {"r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 6, 10000 - 5, "f6a6"},
         // The side to move gets mated: in 3 plies (dark mates with its second move).
         {"7k/8/8/8/8/8/8/RR4K1 b - - 0 1", 7, -(10000 - 6), nullptr},
+        // The mate on the hundredth half-move is a mate, not a draw by the fifty-move rule.
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 99 80", 3, 10000 - 1, "a1a8"},
     };
     for (const Case& k : cases) {
         reset_search();
@@ -75,6 +87,53 @@ TEST_F(Search, MateAtPlyThreeScoresPlyMinusInfinity)
     play_in_search({"a2a7", "h8g8", "b1b8"});
     start_clock();
     EXPECT_EQ(search_nw(-10000, 10000, 8, 1), 3 - 10000);
+}
+
+// A mate found in a position P and kept in the table keeps its distance when P comes back at
+// another ply: P searched at the root of one search and reached two plies deep in another
+// (Q and two king moves), in both orders. The table holds both searches' entries.
+TEST_F(Search, MateDistancesSurviveATranspositionToAnotherPly)
+{
+    struct Case {
+        const char* p;
+        const char* q;
+        std::vector<const char*> q_to_p;
+        int depth;  // quarter plies
+        int mate;   // the score of P searched at the root
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", "6k1/8/8/8/8/8/R7/1R5K w - - 0 1", {"h1g1", "g8h8"}, 16,
+         10000 - 3},
+        {"7k/8/8/8/8/8/8/RR4K1 b - - 0 1", "6k1/8/8/8/8/8/8/RR5K b - - 0 1", {"g8h8", "h1g1"}, 28,
+         -(10000 - 6)},
+    };
+    for (const Case& k : cases) {
+        const int two_deeper = k.mate > 0 ? k.mate - 2 : k.mate + 2;
+        for (int p_first = 0; p_first <= 1; ++p_first) {
+            reset_search();
+            for (int step = 0; step < 2; ++step) {
+                const bool at_root = (step == 0) == (p_first == 1);
+                set_position(at_root ? k.p : k.q);
+                if (!at_root) play_in_search(k.q_to_p);
+                start_clock();
+                EXPECT_EQ(search_nw(-10000, 10000, k.depth, 1), at_root ? k.mate : two_deeper)
+                    << k.p << (at_root ? " at the root" : " two plies deep") << ", step " << step;
+                while (ply > 0) takeback();
+            }
+        }
+        // A whole search of P after the table kept the entries of the deeper one: the
+        // score and the first move of a mate in the right number of plies.
+        reset_search();
+        set_position(k.q);
+        play_in_search(k.q_to_p);
+        start_clock();
+        search_nw(-10000, 10000, k.depth, 1);
+        while (ply > 0) takeback();
+        HashClear();
+        set_position(k.p);
+        search_to(k.depth / 4);
+        EXPECT_EQ(last_score, k.mate) << k.p;
+    }
 }
 
 TEST_F(Search, StalemateScoresTheContemptValue)
@@ -131,51 +190,58 @@ TEST_F(Search, RepetitionScoresTheContemptValueForTheEngine)
     EXPECT_NE(search_nw(-10000, 10000, 4, 1), 50);
 }
 
-TEST_F(Search, FiftyMoveRuleScoresTheContemptValue)
+TEST_F(Search, FiftyMoveRuleDrawsEverythingButAMate)
 {
     struct Case {
         const char* fen;
         const char* move;  // made at ply 1; the node after it is searched
+        bool mate;         // the node is checkmate, which the rule does not draw
     };
     const Case cases[] = {
         // Queen against bare king: lost for the side to move, yet a draw by the rule.
-        {"4k3/8/8/8/8/8/8/3QK3 w - - 99 80", "e1e2"},
-        // Checkmated, and still the rule decides (no cut-off can happen without moves).
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 99 80", "a1a8"},
+        {"4k3/8/8/8/8/8/8/3QK3 w - - 99 80", "e1e2", false},
+        // Checkmated on the hundredth half-move: the mate stands.
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 99 80", "a1a8", true},
+        // A counter of 98 before the move: no rule at all.
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 98 80", "a1a8", true},
     };
     for (const Case& k : cases) {
         reset_search();
         set_position(k.fen);
         play_in_search({k.move});
-        ASSERT_EQ(fifty, 100);
         start_clock();
         eval();
-        EXPECT_EQ(search_nw(-10000, 10000, 8, 1), contempt_factor(0, 0)) << k.fen;
+        EXPECT_EQ(search_nw(-10000, 10000, 8, 1), k.mate ? 1 - 10000 : contempt_factor(0, 0)) << k.fen;
     }
-    // A counter of 98 before the move leaves the mate standing.
-    reset_search();
-    set_position("6k1/5ppp/8/8/8/8/8/R5K1 w - - 98 80");
-    play_in_search({"a1a8"});
-    start_clock();
-    EXPECT_EQ(search_nw(-10000, 10000, 8, 1), 1 - 10000);
 }
 
 TEST_F(Search, HashMoveIsSearchedFirstAtTheRoot)
 {
-    set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    // A shallow entry from an earlier search: too shallow to decide, but its move leads.
-    const Move a2a3 = move_of("a2a3");
-    HashInsert(hashcode, 0, (uint16_t)hash_move_of(a2a3), 0, 2);
-    HashClear();
-    analyzing = 1;
-    const std::string out = capture_stdout([] { search_to(1); });
-    analyzing = 0;
-    const size_t at = out.find("stat01: ");
-    ASSERT_NE(at, std::string::npos) << out;
-    const std::string first_line = out.substr(at, out.find('\n', at) - at);
-    EXPECT_EQ(first_line.substr(first_line.size() - 5), " a2a3") << first_line;
-    // "stat01: time nodes depth left total move": 22 entries (two castlings), 21 after.
-    EXPECT_NE(first_line.find(" 1 21 22 a2a3"), std::string::npos) << first_line;
+    // A shallow entry from an earlier search: too shallow to decide, but its move leads,
+    // a promotion with its own piece.
+    struct Case {
+        const char* fen;
+        const char* move;
+        const char* counts;  // "stat01: time nodes depth left total move"
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "a2a3", " 1 21 22 a2a3"},
+        {"8/P6k/8/8/8/8/8/K7 w - - 0 1", "a7a8R", " 1 6 7 a7a8R"},
+        {"8/P6k/8/8/8/8/8/K7 w - - 0 1", "a7a8Q", " 1 6 7 a7a8Q"},
+    };
+    for (const Case& k : cases) {
+        reset_search();
+        set_position(k.fen);
+        HashInsert(hashcode, 0, (uint16_t)hash_move_of(move_of(k.move)), 0, 2);
+        HashClear();
+        analyzing = 1;
+        const std::string out = capture_stdout([] { search_to(1); });
+        analyzing = 0;
+        const size_t at = out.find("stat01: ");
+        ASSERT_NE(at, std::string::npos) << out;
+        const std::string first_line = out.substr(at, out.find('\n', at) - at);
+        EXPECT_NE(first_line.find(k.counts), std::string::npos) << first_line;
+    }
 }
 
 // The progress lines of mode 1 ("depth score time nodes pv"), in order.
@@ -400,17 +466,40 @@ TEST_F(Search, PruningSwitchesCountTheirWork)
     EXPECT_EQ(null_stat + razor_cut + futility_cut + lmr_nodes + delta_cut, 0);
     const int plain = nodes;
 
-    reset_search();
-    nulling_move = razor = futility = lmr = 1;
-    delta = 200;
-    set_position("r2q1r1k/pb3p1p/2n1p2Q/5p2/8/3B2N1/PP3PPP/R3R1K1 w - - 0 1");
-    search_to(5);
+    search_pruned("r2q1r1k/pb3p1p/2n1p2Q/5p2/8/3B2N1/PP3PPP/R3R1K1 w - - 0 1", 5);
     EXPECT_GT(null_stat, 0);
     EXPECT_GT(futility_cut, 0);
     EXPECT_GT(lmr_nodes, 0);
     EXPECT_GE(lmr_nodes, lmr_cut);
     EXPECT_GT(delta_cut, 0);
     EXPECT_LT(nodes, plain);
+}
+
+// `positions` counts the moves the search makes; `nodes` also counts the root itself, its
+// re-searches, every exchange evaluation and every pruned move.
+TEST_F(Search, PositionsCountTheMovesTheSearchMakes)
+{
+    struct Case {
+        const char* fen;
+        int positions;  // searched to depth 1: the root's legal moves, no capture after any
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 20},
+        {"k7/8/8/8/8/8/8/K7 w - - 0 1", 3},
+        {"r3k3/8/8/8/8/8/8/4K2R w K - 0 1", 15},  // castling, rook moves, king steps
+    };
+    for (const Case& c : cases) {
+        reset_search();
+        set_position(c.fen);
+        search_to(1);
+        EXPECT_EQ(positions, c.positions) << c.fen;
+        EXPECT_GT(nodes, positions) << c.fen;
+    }
+
+    // With every pruning on, the moves pruned and the exchange evaluations are nodes but
+    // no positions.
+    search_pruned("2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 5);
+    EXPECT_GT(delta_cut, 0);
+    EXPECT_GE((long long)nodes - positions, (long long)futility_cut + delta_cut);
 }
 
 TEST_F(Search, NoDeltaPruningInTheEndgame)
@@ -480,6 +569,78 @@ std::vector<std::string> mating_lines(const std::string& out)
         next = line.rfind("Found! (", 0) == 0;
     }
     return r;
+}
+
+// A move that takes the lead after the first one failed to: its null-window search raised the
+// score, and the search at the full window that follows gives it its line, which the node
+// keeps (with the move to ponder on at the root).
+TEST_F(Search, MoveThatTakesTheLeadLateKeepsItsLine)
+{
+    // Quiescence: the queen's capture of the rook (the first by victim and attacker) loses
+    // the queen to the pawn; the pawn's capture of the knight, recaptured, wins.
+    const char* captures = "6k1/5p1p/6p1/5n1r/4P3/8/8/3Q2K1 w - - 0 1";
+    set_position(captures);
+    start_clock();
+    quiesce_nw(-10000, 10000);
+    EXPECT_EQ(text_of(pv[0][0]), "e4f5");
+    EXPECT_GE(pv_length[0], 2);
+
+    // The main search, with a king move as the hash move: the capture of the queen comes
+    // after it and leads with a line of the whole depth.
+    reset_search();
+    set_position("4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1");
+    HashInsert(hashcode, 0, (uint16_t)hash_move_of(move_of("e1f1")), 0, 2);
+    start_clock();
+    search_nw(-10000, 10000, 12, 1);
+    EXPECT_EQ(text_of(pv[0][0]), "d1d5");
+    EXPECT_GE(pv_length[0], 3);
+
+    // The root: the same captures at depth 1, the line printed after the full-window search.
+    reset_search();
+    set_position(captures);
+    const std::string out = capture_stdout([] { search_to(1, 1); });
+    EXPECT_EQ(text_of(pv[0][0]), "e4f5");
+    EXPECT_GE(pv_length[0], 2);
+    EXPECT_NE(out.find(" 1. e4f5 " + text_of(pv[0][1])), std::string::npos) << out;
+}
+
+TEST_F(Search, QuiescenceInCheckSearchesTheEvasions)
+{
+    struct Case {
+        const char* fen;
+        int low, high;  // the score lies in [low, high]
+    };
+    const Case cases[] = {
+        // Checkmated: the mate score at this ply, however the material stands.
+        {"R5k1/5ppp/8/8/8/8/8/Q5K1 b - - 0 1", -10000, -10000},
+        // A queen up and in check from a knight that forks it: every evasion loses the
+        // queen, so the side is worse off than the knight's side (no queen to stand on).
+        {"7k/7p/8/8/8/Q7/2n5/4K3 w - - 0 1", -700, -150},
+    };
+    for (const Case& k : cases) {
+        reset_search();
+        set_position(k.fen);
+        start_clock();
+        ASSERT_TRUE(in_check(side)) << k.fen;
+        const int v = quiesce_nw(-10000, 10000);
+        EXPECT_GE(v, k.low) << k.fen;
+        EXPECT_LE(v, k.high) << k.fen;
+        EXPECT_EQ(ply, 0);
+    }
+}
+
+TEST_F(Search, FutilityNeverPrunesAPromotion)
+{
+    // Light has no more than its pawns and a king; the promotion on b8 (no check) brings a
+    // queen. With the margin far below alpha every quiet move is futile, but not this one.
+    set_position("8/1P5k/8/8/8/8/P7/6K1 w - - 0 1");
+    start_clock();
+    futility = 1;
+    CurrentStage = 1;
+    eval();
+    const int alpha = mat_balance() + 320 + 50;
+    EXPECT_GT(search_nw(alpha, alpha + 1, 4, 1), alpha);
+    EXPECT_EQ(ply, 0);
 }
 
 TEST_F(Search, MateSearchReportsEveryMatingFirstMove)
@@ -593,6 +754,112 @@ TEST_F(Search, ExpectedMovePlayedResumesAtThePonderedDepth)
     EXPECT_EQ(lines.front().first, 5);
     EXPECT_GT(nodes, pondered_nodes);  // the statistics carry on
     EXPECT_EQ(stop_depth, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of a search printed in mode 1: the lead lines ("d->plies score time nodes line",
+// printed when a root move takes the lead, before and after its full-window search) and
+// the progress lines ("d score time nodes line", at the end of each root search).
+struct SearchLine {
+    bool lead;
+    int depth, score;
+    unsigned nodes;
+    std::string move;  // the first move of the line
+};
+
+std::vector<SearchLine> search_lines(const std::string& out)
+{
+    std::vector<SearchLine> lines;
+    std::istringstream in(out);
+    std::string text;
+    while (std::getline(in, text)) {
+        int d, p, v, t;
+        unsigned n;
+        char rest;
+        const size_t at = text.find("1. ");
+        const std::string move = at == std::string::npos ? "" : text.substr(at + 3, text.find_first_of(" !", at + 3) - at - 3);
+        if (sscanf(text.c_str(), "%d->%d %d %d %u%c", &d, &p, &v, &t, &n, &rest) == 6)
+            lines.push_back({true, d, v, n, move});
+        else if (sscanf(text.c_str(), "%d %d %d %u%c", &d, &v, &t, &n, &rest) == 5)
+            lines.push_back({false, d, v, n, move});
+    }
+    return lines;
+}
+
+// A moment to stop a search at, and the move that should be played then.
+struct StopPoint {
+    unsigned nodes = 0;
+    std::string move, before;  // the move expected, and the one that led before it
+};
+
+// A later root move takes the lead: its two lead lines, with a full-window search between
+// them (the node count grew). Stopped in between, the search plays that move.
+StopPoint in_a_re_search(const std::vector<SearchLine>& lines)
+{
+    std::string leader;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const SearchLine &a = lines[i], &b = lines[i + 1];
+        if (a.lead && b.lead && a.move == b.move && a.depth == b.depth && b.nodes > a.nodes + 1 &&
+            !leader.empty() && a.move != leader)
+            return {a.nodes + 1, a.move, leader};
+        if (a.lead) leader = a.move;
+    }
+    return {};
+}
+
+// A root move fails high at once, its null-window search above beta (a mate, or a bound from
+// the table): the root search ends with a progress line, and the same iteration starts
+// again with that move first. Stopped as it starts again, the search plays that move.
+StopPoint after_a_fail_high(const std::vector<SearchLine>& lines)
+{
+    std::string leader;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const SearchLine &p = lines[i], &next = lines[i + 1];
+        if (p.lead) {
+            leader = p.move;
+            continue;
+        }
+        if (next.lead && next.depth == p.depth && !leader.empty() && next.move != leader)
+            return {p.nodes + 1, next.move, leader};
+    }
+    return {};
+}
+
+// A root move that takes the lead is the move to play from then on, even when the search
+// is stopped before its full-window search ends. The stop comes from a node budget, polled at
+// every node, so the stopped search repeats the whole one exactly up to that point.
+TEST_F(Search, RootMoveThatTakesTheLeadIsPlayedWhenTheSearchStops)
+{
+    struct Case {
+        const char* fen;
+        unsigned depth;
+        StopPoint (*find)(const std::vector<SearchLine>&);
+    };
+    const Case cases[] = {
+        {"1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - - 0 1", 4, in_a_re_search},
+        // The mate on d8 comes after moves within the first window (-100, 100).
+        {"6k1/pp3ppp/8/8/8/8/n4PPP/3R2K1 w - - 0 1", 2, after_a_fail_high},
+    };
+    for (const Case& k : cases) {
+        reset_search();
+        set_position(k.fen);
+        const std::string out = capture_stdout([&] { search_to(k.depth, 1); });
+        const StopPoint stop = k.find(search_lines(out));
+        ASSERT_NE(stop.nodes, 0u) << k.fen << "\n" << out;
+
+        reset_search();
+        set_position(k.fen);
+        check_nodes = 1;
+        search_node_limit = stop.nodes;
+        capture_stdout([&] { search_to(k.depth, 1); });
+        search_node_limit = 0;
+        EXPECT_EQ(stop_search, 1);
+        EXPECT_EQ(text_of(pv[0][0]), stop.move) << k.fen << ", stopped at node " << stop.nodes << " after "
+                                                << stop.before;
+    }
 }
 
 }  // namespace

@@ -29,6 +29,14 @@ TEST_F(SafeMoveTime, ReserveCoversLatencyAndPollInterval)
     EXPECT_NEAR(clock_reserve(), 0.3, 1e-9);
     note_search_speed(5, 10);  // too short to measure: the speed stays
     EXPECT_NEAR(clock_reserve(), 0.3, 1e-9);
+    // A search stopped before its first poll interval (the machine busy with something
+    // else, or a budget of nothing): too few nodes to measure. Taken as the speed, 900 nodes
+    // in 360 ms would make the reserve 22 s, every later budget 0, and every later search
+    // stop at its first node, which would then never measure the speed again.
+    note_search_speed(900, 360);
+    EXPECT_NEAR(clock_reserve(), 0.3, 1e-9);
+    note_search_speed(1, 40);
+    EXPECT_NEAR(clock_reserve(), 0.3, 1e-9);
 }
 
 TEST_F(SafeMoveTime, PlanKeptWhereTheClockAffordsIt)

@@ -15,14 +15,18 @@ clock that went below zero, an error line of ovra.
     tools/match.py --games 20 --tc 0:20 --mps 40               # 40 moves in 20 s
     tools/match.py --games 20 --tc 1 --mps 40 --times 1        # 40 moves in 60 s, with
                                                                # ovra's move times of game 1
+    tools/match.py --games 20 --tc 0:10 --inc 0.1 --uci        # ovra --uci, through PolyGlot
 
 Settings against settings: --rival FILE makes the opponent this build's ovra with the
-settings FILE (in a folder of its own, named "rival" in the games). With --sprt ELO0,ELO1 the
-match is played in rounds of --round games and stops as soon as a sequential probability
-ratio test (5 % errors each way) decides between "ovra is ELO0 better" and "ELO1 better";
---games is then the most it plays:
+settings FILE (in a folder of its own, named "rival" in the games); --rival-build FOLDER takes
+the rival's program and data files from another build folder, to pit two versions of ovra.
+With --sprt ELO0,ELO1 the match is played in rounds of --round games and stops as soon as
+a sequential probability ratio test (5 % errors each way) decides between "ovra is ELO0
+better" and "ELO1 better"; --games is then the most it plays:
 
     tools/match.py --rc a.rc --rival b.rc --sprt 0,20 --games 400 --tc 0:10 --inc 0.1
+    tools/match.py --rival data/ovra.rc --rival-build build-base --sprt 0,20 --games 100 \
+        --tc 0:10 --inc 0.1                                    # this build against another
 
 The exit status is 0 when no incident befell ovra and every game was played, 1 otherwise.
 """
@@ -45,6 +49,7 @@ ENGINES = {
     "gnuchess": "/usr/games/gnuchess --xboard",
 }
 XBOARD = "/usr/games/xboard"
+POLYGLOT = shutil.which("polyglot") or "/usr/games/polyglot"
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
@@ -102,7 +107,8 @@ def read_pgn(path):
 
 
 LOG_LINE = re.compile(r"^(\d+) ([<>])(first|second)\s*: ?(.*)$")
-MOVE_SENT = re.compile(r"^([a-h][1-8][a-h][1-8][nbrqNBRQ]?|go)$")
+# Protocol 2 (PolyGlot) gets "usermove e2e4", which XBoard's log cuts in two on one line.
+MOVE_SENT = re.compile(r"^(?:usermove (?:\d+ >(?:first|second)\s*: )?)?([a-h][1-8][a-h][1-8][nbrqNBRQ]?|go)$")
 
 
 def read_debug_log(path):
@@ -306,14 +312,23 @@ def rival_folder(build, rc):
     return wd
 
 
-def play_xboard(wd, engine, games, tc, mps, inc, lines, fcp="./ovra", max_moves=0, timeout=None, extra=()):
-    """Runs one XBoard match in folder wd (ovra started there as fcp) from the opening lines,
-    and reads its games; returns (games with their incidents and move times, XBoard's output,
-    whether it had to be stopped). The openings, XBoard's PGN and its debug log are files of wd."""
+def uci_options(wd):
+    """XBoard's options that run ovra as a UCI engine ("ovra --uci") through PolyGlot, which
+    keeps its log of the UCI lines in wd/polyglot.log."""
+    log = os.path.join(wd, "polyglot.log")
+    return ["-fUCI", "-adapterCommand", f'{POLYGLOT} -noini -log true -lf "{log}" -ec "%fcp" -ed "%fd"']
+
+
+def play_xboard(wd, engine, games, tc, mps, inc, lines, fcp="./ovra", max_moves=0, timeout=None, extra=(),
+                uci=False):
+    """Runs one XBoard match in folder wd (ovra started there as fcp, or as a UCI engine through
+    PolyGlot) from the opening lines, and reads its games; returns (games with their incidents
+    and move times, XBoard's output, whether it had to be stopped). The openings, XBoard's PGN
+    and its debug log are files of wd."""
     openings = os.path.join(wd, "openings.pgn")
     write_pgn(lines, openings)
     pgn, debug = os.path.join(wd, "match.pgn"), os.path.join(wd, "xboard.debug")
-    for f in (pgn, debug):
+    for f in (pgn, debug, os.path.join(wd, "polyglot.log")):
         if os.path.exists(f):
             os.remove(f)
 
@@ -329,6 +344,11 @@ def play_xboard(wd, engine, games, tc, mps, inc, lines, fcp="./ovra", max_moves=
         # Settings saved by an earlier run (in ~/.xboardrc) must not steer this one, nor this
         # one's options the next.
         "-adjudicateDrawMoves", str(max_moves), "-saveSettingsOnExit", "false"]
+    if uci:
+        # PolyGlot speaks the second protocol version to XBoard.
+        cmd[cmd.index(fcp)] = fcp + " --uci"
+        cmd[cmd.index("-firstProtocolVersion") + 1] = "2"
+        cmd += uci_options(wd)
     cmd += list(extra)
     p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=wd, start_new_session=True)
     try:
@@ -352,12 +372,12 @@ def play_xboard(wd, engine, games, tc, mps, inc, lines, fcp="./ovra", max_moves=
 
 
 def run_match(build, engine, games, tc, mps, inc, plies, seed, workdir=None, rc=None, max_moves=0,
-              timeout=None, extra=()):
+              timeout=None, extra=(), uci=False):
     """Runs XBoard; returns (games with their incidents and move times, XBoard's output, folder)."""
     wd = engine_folder(build, workdir, rc)
     lines = opening_lines(os.path.join(ROOT, "data", "mainbook.txt"), (games + 1) // 2, plies, seed)
     played, output, hung = play_xboard(wd, engine, games, tc, mps, inc, lines, max_moves=max_moves,
-                                       timeout=timeout, extra=extra)
+                                       timeout=timeout, extra=extra, uci=uci)
     return played, output, wd, hung
 
 
@@ -424,7 +444,7 @@ def sequential_match(args, opponent, control, extra):
         first = len(played) // 2
         games, output, hung = play_xboard(wd, args.engine, n, args.tc, args.mps, args.inc,
                                           lines[first:first + (n + 1) // 2], max_moves=args.max_moves,
-                                          timeout=args.timeout, extra=extra)
+                                          timeout=args.timeout, extra=extra, uci=args.uci)
         played += games
         _, wins, draws, losses = tally(played)
         llr = sprt_llr(wins, draws, losses, elo0, elo1)
@@ -460,7 +480,11 @@ def main():
                     help="stop the match (with --sprt: each round) after this many seconds")
     ap.add_argument("--ponder", action="store_true",
                     help="let both engines think on the opponent's time (each then needs a core of its own)")
+    ap.add_argument("--uci", action="store_true",
+                    help="run ovra as a UCI engine (ovra --uci) through PolyGlot, XBoard's UCI adapter")
     ap.add_argument("--rival", help="the opponent is this build's ovra with this ovra.rc (--engine is ignored)")
+    ap.add_argument("--rival-build", help="with --rival: the rival's program and data files come from this "
+                    "build folder (another version of ovra) instead of --build")
     ap.add_argument("--sprt", help="ELO0,ELO1: stop as soon as a sequential test decides between them")
     ap.add_argument("--round", type=int, default=10, help="games between two looks of the sequential test")
     args = ap.parse_args()
@@ -472,20 +496,25 @@ def main():
     extra = [] if args.ponder else ["-xponder"]
     if args.rival:
         args.engine = "./rival"
-        extra += ["-sd", rival_folder(args.build, args.rival)]
+        extra += ["-sd", rival_folder(os.path.abspath(args.rival_build or args.build), args.rival)]
     need_ovra(args.build)
     engine_program = ENGINES.get(args.engine, args.engine).split()[0]
     need_programs((XBOARD, "xboard xvfb xauth"),
-                  *(() if args.rival else ((engine_program, args.engine if args.engine in ENGINES else None),)))
+                  *(() if args.rival else ((engine_program, args.engine if args.engine in ENGINES else None),)),
+                  *(((POLYGLOT, "polyglot"),) if args.uci else ()))
     mps = 0 if float(args.inc) >= 0 else args.mps
     control = f"{args.tc} min + {args.inc} s" if mps == 0 else f"{mps} moves in {args.tc} min"
+    if args.uci:
+        control += ", ovra as a UCI engine through PolyGlot"
     opponent = f"ovra with {args.rival}" if args.rival else args.engine
+    if args.rival and args.rival_build:
+        opponent += f" of {args.rival_build}"
     if args.sprt:
         played, output, wd, hung = sequential_match(args, opponent, control, extra)
     else:
         played, output, wd, hung = run_match(args.build, args.engine, args.games, args.tc, args.mps, args.inc,
                                              args.plies, args.seed, args.dir, args.rc, args.max_moves,
-                                             args.timeout, extra)
+                                             args.timeout, extra, args.uci)
         print(f"ovra against {opponent} at {control}, XBoard folder {wd}")
     bad = report(played, args.games, mps, args.times)
     # A decided sequential test plays fewer games than the most it may.

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Nodes per second of ovra and of other engines on the same positions, side by side.
+"""Positions searched per processor second by ovra and by other engines on the same
+positions, side by side.
 
-Each engine searches each position for a fixed time (XBoard "st"; ovra through its console
-with its settings file, as shipped) and reports its nodes in its own thinking lines. The
-figure is the engine's own node count of its last thinking line divided by the processor
-time the engine had used when it printed that line, counted from the "go" (start-up and
-loading are left out). Run it with a core to itself: no build or match beside it.
+Each engine searches each position for a fixed time (XBoard "st"; ovra through
+build/searchspeed, which starts up as the console does, with the settings file as shipped).
+A peer's figure is its own node count of its last thinking line divided by the processor
+time it had used when it printed that line, counted from the "go" (start-up and loading are
+left out). ovra's figure is the positions its search entered (the moves it made: not the
+exchange evaluations and pruned moves that its node count adds) divided by the processor
+time of the whole search; its node count and that rate are printed beside it. Run it with a
+core to itself: no build or match beside it.
 
-    tools/nps.py                                  # ovra, fairymax, hoichess, gnuchess; 10 s
+    tools/nps.py                                  # ovra, fairymax, hoichess, gnuchess, phalanx; 10 s
     tools/nps.py --time 5 --engines ovra fairymax
     tools/nps.py --fen "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -"
     tools/nps.py --rounds 5                       # five rounds, engines in turn
@@ -150,12 +154,28 @@ def edit_commands(fen):
         "".join(m + "\n" for m in men["black"]) + ".\n"
 
 
+SEARCHSPEED = re.compile(r"^searchspeed (\d+) nodes (\d+) positions ([\d.]+) s$", re.M)
+
+
+def ovra_run(fen, seconds, wd):
+    """(positions, nodes, cpu seconds) of ovra's search of one position, in its folder."""
+    out = subprocess.run([os.path.join(wd, "searchspeed"), fen, str(seconds)], cwd=wd,
+                         stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                         timeout=seconds + 60).stdout
+    m = SEARCHSPEED.search(out)
+    return (int(m.group(2)), int(m.group(1)), float(m.group(3))) if m else (0, 0, 0.0)
+
+
 def engine_run(name, fen, seconds, wd, peer_wd):
-    """(nodes, cpu seconds) of one engine on one position: ovra in its folder, the others in
-    an empty one (the files of ovra's folder mislead GNU Chess)."""
+    """(positions, cpu seconds) of one engine on one position: ovra in its folder, the others
+    in an empty one (the files of ovra's folder mislead GNU Chess). A peer's positions are its
+    own node count."""
     if name == "ovra":
-        setup = [f"book\neasy\nfen {fen}\nst {seconds}\n"]
-        return measure([os.path.join(wd, "ovra")], wd, setup, "on\n", seconds, False)
+        positions, nodes, cpu = ovra_run(fen, seconds, wd)
+        if cpu > 0:
+            print(f"{'':<12} {'ovra':<10} {nodes:>12} nodes as the search counts them, "
+                  f"{nodes / cpu:.0f} a second", flush=True)
+        return positions, cpu
     position = edit_commands(fen) if name == "fairymax" else f"setboard {fen}\n"
     setup = ["xboard\nprotover 2\n", f"new\nforce\neasy\npost\n{position}st {seconds}\n"]
     for _ in range(3):  # GNU Chess now and then answers nothing at start-up: try again
@@ -166,7 +186,7 @@ def engine_run(name, fen, seconds, wd, peer_wd):
 
 
 def ratio_to_fastest(speeds):
-    """ovra's nodes a second over the fastest other engine's, or None when either is missing."""
+    """ovra's positions a second over the fastest other engine's, or None when either is missing."""
     peers = [v for name, v in speeds.items() if name != "ovra"]
     if "ovra" not in speeds or not peers or max(peers) <= 0:
         return None
@@ -177,14 +197,19 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
     ap.add_argument("--time", type=int, default=10, help="seconds a position")
-    ap.add_argument("--engines", nargs="+", default=["ovra", "fairymax", "hoichess", "gnuchess"])
+    ap.add_argument("--engines", nargs="+", default=["ovra", "fairymax", "hoichess", "gnuchess", "phalanx"])
     ap.add_argument("--fen", action="append", help="a position (default: a middlegame and an endgame)")
     ap.add_argument("--rounds", type=int, default=1, help="measurements of each engine on each position")
     args = ap.parse_args()
     positions = {f"fen{i + 1}": f for i, f in enumerate(args.fen)} if args.fen else POSITIONS
     wd = match.engine_folder(args.build, tempfile.mkdtemp(prefix="ovra-nps-"))
+    speed = os.path.join(args.build, "searchspeed")
+    if not os.path.isfile(speed):
+        shutil.rmtree(wd, True)
+        raise SystemExit(f"{os.path.basename(sys.argv[0])}: no {speed} (the build's target searchspeed)")
+    shutil.copy2(speed, os.path.join(wd, "searchspeed"))
     peer_wd = tempfile.mkdtemp(prefix="nps-peer-")
-    print(f"{'position':<12} {'engine':<10} {'nodes':>12} {'cpu s':>7} {'nps':>10}")
+    print(f"{'position':<12} {'engine':<10} {'positions':>12} {'cpu s':>7} {'a second':>10}")
     engines = [n for n in args.engines if n == "ovra" or os.path.exists(ENGINES[n][0])]
     for name in set(args.engines) - set(engines):
         print(f"{name}: not installed")
@@ -195,9 +220,9 @@ def main():
         for r in range(args.rounds):
             order = engines if r % 2 == 0 else engines[::-1]
             for name in order:
-                nodes, cpu = engine_run(name, fen, args.time, wd, peer_wd)
-                speeds[name].append(nodes / cpu if cpu > 0 else 0)
-                print(f"{label:<12} {name:<10} {nodes:>12} {cpu:>7.2f} {speeds[name][-1]:>10.0f}", flush=True)
+                count, cpu = engine_run(name, fen, args.time, wd, peer_wd)
+                speeds[name].append(count / cpu if cpu > 0 else 0)
+                print(f"{label:<12} {name:<10} {count:>12} {cpu:>7.2f} {speeds[name][-1]:>10.0f}", flush=True)
             ratio = ratio_to_fastest({n: v[-1] for n, v in speeds.items()})
             if ratio is not None:
                 ratios.append(ratio)

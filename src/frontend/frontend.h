@@ -2,6 +2,8 @@
 // initialisation, the result check shared by the console and the XBoard loop.
 #pragma once
 
+#include "position/position.h"
+
 extern int computer_side;        // colour the engine plays, EMPTY for neither
 extern int opening_phase;        // 1 while the book may still answer
 extern int book_ply;             // half-moves played while opening_phase was 1
@@ -32,6 +34,11 @@ SettingsRead read_settings(const char* text);
 bool load_settings(const char* path);
 void print_settings();
 
+// bench.cpp
+// The search benchmark: fixed positions searched to a depth, the last line
+// "bench <nodes> nodes <nps> nps". Standard input is closed for it.
+void run_bench(unsigned depth);
+
 // console.cpp
 void console_loop();
 void print_move_list();
@@ -50,6 +57,20 @@ bool cmd_book();
 bool cmd_new();
 bool cmd_info();
 bool cmd_stat();
+
+// engine_shared.cpp
+// Milliseconds of a search under a clock (seconds left to each side, moves per control or 0,
+// increment in seconds, moves this side has made): a budget that never spends the clock out.
+unsigned clock_budget_ms(double own, double opp, int mps, double inc, int moves_made);
+// Milliseconds of a search given a fixed time per move: the move leaves before the time is up.
+unsigned fixed_budget_ms(unsigned move_ms);
+// A move to play when the search had no time to find one: the legal move that the generator's
+// ordering ranks first. A null move when there is none.
+Move first_legal_move();
+// Sends standard output to the file at path (standard error when null) until restore_stdout
+// with the returned value: messages that the client of the moment must not read.
+int divert_stdout(const char* path);
+void restore_stdout(int saved);
 
 // epd.cpp
 void test(const char* path, int n_sec, int nb_pos);
@@ -73,6 +94,18 @@ bool cmd_move(const char* word);
 bool cmd_d();
 bool cmd_fen();
 bool cmd_undo();
+
+// uci.cpp: the UCI loop of "ovra --uci"; returns on "quit" or at the end of input.
+void uci_loop();
+
+// uci_options.cpp
+// The "option" lines of the handshake, with the values in force as defaults.
+void uci_print_options();
+// "setoption" with the words after it.
+void uci_setoption(const char* args);
+// Loads the bitbases, once, when they are on: at the first "isready" or "go", so that the
+// client's options come first.
+void uci_load_bitbases();
 
 // xboard.cpp
 extern int post;            // output mode of the search under XBoard: 2 posts, 0 is silent

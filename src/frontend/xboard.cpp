@@ -144,37 +144,13 @@ bool refuse_unsound_position()
 void budget_from_clock()
 {
     if (fixed_move_time) {
-        // The interface's flag falls at the time per move itself: the move must be on its
-        // way the reserve before it.
-        const double t = fixed_move_ms / 1000.0 - clock_reserve();
-        max_time = t > 0 ? (unsigned)(1000 * t) : 0;
+        max_time = fixed_budget_ms(fixed_move_ms);
         return;
     }
     if (!clock_pending) return;
     clock_pending = false;
     const int moves_made = (game_ply_base + hply) / 2;
-    double t = safe_move_time(own_clock / 100.0, opponent_clock / 100.0, level_moves, level_increment, moves_made);
-    // A budget beyond a day is no budget; keep it inside the clock arithmetic.
-    if (t > 86400.0) t = 86400.0;
-    if (t < 0) t = 0;
-    max_time = (unsigned)(1000 * t);
-}
-
-// A move to play when the search had no time to find one: the legal move that the
-// generator's ordering ranks first. A null move when there is none.
-Move first_legal_move()
-{
-    Move best{};
-    int best_score = 0;
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (!makemove(gen_dat[i].m)) continue;
-        takeback();
-        if (best.u == 0 || gen_dat[i].score > best_score) {
-            best = gen_dat[i].m;
-            best_score = gen_dat[i].score;
-        }
-    }
-    return best;
+    max_time = clock_budget_ms(own_clock / 100.0, opponent_clock / 100.0, level_moves, level_increment, moves_made);
 }
 
 void play_book_move(MoveEntry* e)

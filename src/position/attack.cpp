@@ -43,6 +43,20 @@ int newattack(int sq, int s)
     return 0;
 }
 
+uint64_t attackers(int sq, int s, uint64_t occupied)
+{
+    const uint64_t* men = piece_squares[s];
+    uint64_t found = (pawn_sources(sq, s) & men[PAWN]) | (attack_masks.steps[0][sq] & men[KNIGHT]) |
+                     (attack_masks.steps[1][sq] & men[KING]);
+    for (int i = 0; i < 2; ++i) {
+        const uint64_t sliders = (men[i == 0 ? BISHOP : ROOK] | men[QUEEN]) & occupied;
+        const uint64_t* ray = attack_masks.ray[i][sq];
+        for (int d = 0; d < 4; ++d)
+            if (ray[d] & sliders) found |= ray_reach(ray[d], occupied, d < 2) & sliders;
+    }
+    return found & occupied;
+}
+
 int in_check(int s)
 {
     return newattack(king_position[s], s ^ 1);

@@ -202,6 +202,17 @@ void print_board();
 int newattack(int sq, int s);
 int attack(int sq, int s);
 int in_check(int s);
+// The squares from which a pawn of side s would attack sq: a light pawn takes towards lower
+// squares (from sq + 7 or sq + 9), a dark one towards higher squares (from sq - 9 or sq - 7).
+inline uint64_t pawn_sources(int sq, int s)
+{
+    constexpr uint64_t FILE_A = 0x0101010101010101ULL, FILE_H = FILE_A << 7;
+    const uint64_t b = 1ULL << sq;
+    return s == LIGHT ? ((b << 9) & ~FILE_A) | ((b << 7) & ~FILE_H) : ((b >> 7) & ~FILE_A) | ((b >> 9) & ~FILE_H);
+}
+// The men of side s among `occupied` that attack sq, as a mask, where `occupied` holds the
+// men on the board (a subset of the masks' squares: the men left out are taken as gone).
+uint64_t attackers(int sq, int s, uint64_t occupied);
 
 // movegen.cpp
 void gen();

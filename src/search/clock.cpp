@@ -34,6 +34,8 @@ namespace {
 
 // Nodes per millisecond of the last timed search; a slow guess until one was measured.
 double nodes_per_ms = 250;
+// The fewest nodes of a search that measures the speed.
+constexpr unsigned MIN_MEASURED_NODES = 10000;
 
 // Seconds the interface may take between our move and stopping our clock, and between
 // its move and our search starting, on a busy machine.
@@ -51,8 +53,12 @@ constexpr double INCREMENT_SHARE = 0.8;
 
 void note_search_speed(unsigned searched_nodes, unsigned ms)
 {
-    // Too short a search says more about the clock's resolution than about the speed.
-    if (ms >= 20) nodes_per_ms = std::max(1.0, (double)searched_nodes / ms);
+    // Too short a search says more about the clock's resolution than about the speed, and
+    // one stopped within its first few nodes (a budget of nothing, a machine busy
+    // elsewhere) more about the stop: taken as the speed, it would make the reserve eat
+    // every later budget, and no later search would run long enough to measure again.
+    if (ms >= 20 && searched_nodes >= MIN_MEASURED_NODES)
+        nodes_per_ms = std::max(1.0, (double)searched_nodes / ms);
 }
 
 double clock_reserve()

@@ -9,6 +9,7 @@
 #include "search/platform.h"
 
 int input_eof_stops;
+bool (*pending_line_filter)(const char* line);
 
 namespace {
 
@@ -55,6 +56,21 @@ int peek_byte()
 
 bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
+// Puts a word just read back in front of the unread bytes, so that the next reader gets it
+// again (the blank that ended it stays where it was, after it).
+void unread_word(const char* word)
+{
+    const int n = (int)strlen(word);
+    if (head < n) {
+        if (tail + n - head > (int)sizeof buffer) return;  // no room: the word is lost
+        memmove(buffer + n, buffer + head, tail - head);
+        tail += n - head;
+        head = n;
+    }
+    head -= n;
+    memcpy(buffer + head, word, n);
+}
+
 }  // namespace
 
 int input_read_word(char* buf, int size)
@@ -100,9 +116,11 @@ bool parse_int(const char* word, int* v)
 
 int input_read_int(int* v)
 {
-    char word[64];
+    char word[256];
     if (!input_read_word(word, sizeof word)) return -1;
-    return parse_int(word, v) ? 1 : 0;
+    if (parse_int(word, v)) return 1;
+    unread_word(word);
+    return 0;
 }
 
 bool input_at_line_end()
@@ -117,15 +135,44 @@ bool input_eof()
     return head == tail && at_eof;
 }
 
+namespace {
+
+// Hands the whole line at the head of the buffer to the filter: 1 when the filter took it
+// (the line is dropped), 0 when the line stops the search, -1 when it is not whole yet.
+int filter_head_line()
+{
+    const char* start = buffer + head;
+    const char* end = static_cast<const char*>(memchr(start, '\n', tail - head));
+    // A line as long as the whole buffer, or the last of the input, counts as whole.
+    if (!end && !at_eof && !(head == 0 && tail == (int)sizeof buffer)) return -1;
+    const int length = end ? (int)(end - start) : tail - head;
+    char line[512];
+    int n = 0;
+    for (int i = 0; i < length && n < (int)sizeof line - 1; ++i)
+        if (start[i] != '\r') line[n++] = start[i];
+    line[n] = 0;
+    if (!pending_line_filter(line)) return 0;
+    head += end ? length + 1 : length;
+    return 1;
+}
+
+}  // namespace
+
 int bioskey()
 {
     fill(false);
-    while (head < tail) {
-        char c = buffer[head];
-        if (c != '\r' && c != '\n' && c != '.' && c != 0) return 1;
-        ++head;
+    for (;;) {
+        while (head < tail) {
+            char c = buffer[head];
+            if (c != '\r' && c != '\n' && c != '.' && c != 0) break;
+            ++head;
+        }
+        if (head == tail) return at_eof && input_eof_stops;
+        if (!pending_line_filter) return 1;
+        const int taken = filter_head_line();
+        if (taken == 0) return 1;
+        if (taken < 0) return 0;
     }
-    return at_eof && input_eof_stops;
 }
 
 void input_set_text(const char* data, int size)

@@ -15,7 +15,8 @@ int input_read_line(char* buf, int size);
 bool parse_int(const char* word, int* v);
 
 // Reads the next word as a decimal integer. Returns 1 and sets *v when the word is a
-// number, 0 when it is not (the word is consumed), -1 at the end of input.
+// number; 0 when it is not, and the word stays unread for the next reader (a command
+// that wanted a number must not swallow the next command); -1 at the end of input.
 int input_read_int(int* v);
 
 // True when nothing but blanks stands before the end of the current line (or of input).
@@ -31,6 +32,12 @@ bool input_eof();
 // `input_eof_stops` is set (a search that only input can end: pondering, analysis).
 int bioskey();
 extern int input_eof_stops;
+
+// A front end that answers some lines itself while a search runs sets this: the pending-input
+// test then hands it each whole line that waits (without its line end) and drops the lines it
+// returns true for; the first line it returns false for stops the search as any input does. A
+// line still incomplete is not pending yet. Null, the default: any waiting byte stops the search.
+extern bool (*pending_line_filter)(const char* line);
 
 // Replaces standard input by the given bytes followed by the end of input, as a pipe
 // written at once and closed would give them (sessions replayed from memory: the fuzz

@@ -1,6 +1,6 @@
 // Quiescence search: stand on the static evaluation, then resolve captures and
 // promotions with a principal-variation window, a transposition probe and store, and
-// optional delta pruning.
+// optional delta pruning. A side in check searches all its evasions instead.
 #include "eval/eval.h"
 #include "search/hash.h"
 #include "search/search.h"
@@ -36,25 +36,32 @@ int quiesce_nw(int alpha, int beta)
     const int e = eval();
     if (ply > MAX_SEARCH_PLY || hply > HIST_LIMIT) return e;
 
-    // Standing pat.
-    if (e >= beta) {
-        hash_store(e, alpha, beta, hm, 0);
-        return e;
+    // A side in check may not stand on the evaluation (it may be mated): it searches every
+    // evasion. Otherwise it stands pat, and tries captures and promotions.
+    const bool check = in_check(side);
+    int best = alpha;
+    if (!check) {
+        if (e >= beta) {
+            hash_store(e, alpha, beta, hm, 0);
+            return e;
+        }
+        if (e > best) best = e;
+        gen_caps();
+    } else {
+        gen();
     }
-    int best = alpha > e ? alpha : e;
-
-    gen_caps();
     if (follow_pv) sort_pv();
     sort_killer();
     const int first = first_move[ply];
-    if (first == first_move[ply + 1]) {
+    if (first == first_move[ply + 1] && !check) {
         hash_store(best, alpha, beta, hm, 0);
         return best;
     }
 
-    const bool pruning = delta != 0 && CurrentStage != STAGE_ENDGAME;
+    const bool pruning = delta != 0 && CurrentStage != STAGE_ENDGAME && !check;
     const int node_ply = ply;
     int u = beta;
+    int legal = 0;
     for (int i = first; i < first_move[ply + 1]; ++i) {
         sort(i, hm);
         const Move m = gen_dat[i].m;
@@ -64,14 +71,17 @@ int quiesce_nw(int alpha, int beta)
             continue;
         }
         if (!makemove(m)) continue;
+        ++legal;
+        ++positions;
         int v = -quiesce_nw(-u, -best);
         if (best < v && v < beta) {
             hm = hash_move_of(m);
-            update_pv(m, node_ply);
+            // The line is recorded after the full-window search, which alone leaves one.
             if (i != first) {
                 const int r = -quiesce_nw(-beta, -v);
                 if (r > v) v = r;
             }
+            update_pv(m, node_ply);
         }
         takeback();
         if (v > best) best = v;
@@ -82,6 +92,7 @@ int quiesce_nw(int alpha, int beta)
         }
         u = best + 1;
     }
+    if (check && legal == 0) best = ply - INFINITE_SCORE;  // mated
     hash_store(best, alpha, beta, hm, 0);
     return best;
 }

@@ -13,15 +13,18 @@ namespace {
 
 inline int elapsed_cs() { return (int)((get_ms() - start_time) / 10); }
 
-// "1. e2e4! e7e5 2. g1f3 ..." with one or two "!" when the score jumped.
-void build_variation(Move m, int v)
+// "!" or "!!" when a new best score jumped above the previous one by 100 or 300.
+const char* jump_marks(int v)
+{
+    return v > last_score_before_research + 299 ? "!!" : v > last_score_before_research + 99 ? "!" : "";
+}
+
+// "1. e2e4! e7e5 2. g1f3 ...": the root line, its first move followed by the marks.
+void build_variation(const char* marks)
 {
     char* p = best_variation;
     char* const end = best_variation + sizeof best_variation;
-    p += snprintf(p, end - p, "1. %s", move_str(m));
-    if (v > last_score_before_research + 99) p += snprintf(p, end - p, "!");
-    if (v > last_score_before_research + 299) p += snprintf(p, end - p, "!");
-    last_score_before_research = v;
+    p += snprintf(p, end - p, "1. %s%s", move_str(pv[0][0]), marks);
     for (int j = 1; j < pv_length[0] && p < end - 16; ++j) {
         if (j % 2)
             p += snprintf(p, end - p, " ");
@@ -31,8 +34,21 @@ void build_variation(Move m, int v)
     }
 }
 
+// A root move takes the lead with the score v: it becomes the move to play at once, so
+// that an abort in a re-search still plays it. Returns the marks of its jump.
+const char* take_lead(Move m, int v)
+{
+    if (!(m == pv[0][0])) found_time = (int)(get_ms() - start_time);
+    update_pv(m, 0);
+    const char* marks = jump_marks(v);
+    last_score_before_research = v;
+    build_variation(marks);
+    return marks;
+}
+
 void print_lead(int d, int v)
 {
+    if (progress_report) return;
     printf("%d->%d %d %d %d %s\n", d, max_ply, v, elapsed_cs(), nodes, best_variation);
     fflush(stdout);
 }
@@ -91,6 +107,7 @@ int root_search(int alpha, int beta, int d)
             fflush(stdout);
         }
         if (!makemove(m)) continue;
+        ++positions;
         ++legal;
         const bool quiet = !(m.b.bits & MF_CAPTURE);
 
@@ -108,13 +125,16 @@ int root_search(int alpha, int beta, int d)
         }
 
         if (best < v && v < beta) {
-            if (!(m == pv[0][0])) found_time = (int)(get_ms() - start_time);
             hm = hash_move_of(m);
             if (quiet) ++history[m.b.from][m.b.to];
-            update_pv(m, 0);
-            build_variation(m, v);
+            const char* marks = take_lead(m, v);
             print_lead(d, v);
-            if (i != first) best = -search_nw(-beta, -v, c, 1);
+            if (i != first) {
+                // The full-window search gives the move its line.
+                best = -search_nw(-beta, -v, c, 1);
+                update_pv(m, 0);
+                build_variation(marks);
+            }
             if (v > best) best = v;
             print_lead(d, best);
             wlearn(d, best, (int)m.u);
@@ -126,6 +146,9 @@ int root_search(int alpha, int beta, int d)
         takeback();
         last_score = best;
         if (best >= beta) {
+            // A move that fails high is better than the line before it: it is the move to
+            // play even if the search at a wider window is cut short.
+            if (!(m == pv[0][0]) && v >= beta) take_lead(m, v);
             wlearn(d, best, (int)m.u);
             update_killers(m);
             hm = hash_move_of(m);

@@ -116,6 +116,7 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
         // plies down read; this side is not in check, so no stale mark may stand there.
         hist_dat[hply].check = 0;
         makemove(null_move);
+        ++positions;
         ++cnt_nm;
         const int v = -search_nw(-beta, -beta + 1, null_move_depth(depth), 0);
         --cnt_nm;
@@ -194,6 +195,7 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
         sort(i, hm);
         const Move m = gen_dat[i].m;
         if (!makemove(m)) continue;
+        ++positions;
         ++legal;
         const int from = m.b.from, to = m.b.to;
         const bool quiet = is_quiet(m);
@@ -215,8 +217,10 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
                 ++history[from][to];
                 v = -search_nw(-u, -best, depth - 4, 1);
             }
-        } else if (x == 0 && have_margin && margin + mat_gain(hist_dat[hply - 1]) <= best && !in_check(side)) {
-            // Futility: this move cannot bring the score up to best.
+        } else if (x == 0 && have_margin && !(m.b.bits & MF_PROMOTE) &&
+                   margin + mat_gain(hist_dat[hply - 1]) <= best && !in_check(side)) {
+            // Futility: this move cannot bring the score up to best. A promotion gains more
+            // than any margin, so it is always searched.
             count_node();
             ++futility_cut;
             v = best;
@@ -233,8 +237,10 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
             if (best < v && v < beta) {
                 hm = hash_move_of(m);
                 if (quiet) ++history[from][to];
-                update_pv(m, node_ply);
+                // The line is recorded once the move has its full window: the null-window
+                // search that raised the score failed low below, and left no line there.
                 if (i != first) best = -search_nw(-beta, -v, depth - 4 + x, child_null_ok);
+                update_pv(m, node_ply);
             }
         }
 
@@ -253,8 +259,12 @@ int search_nw(int alpha, int beta, int depth, int null_ok)
 
     int result = best;
     if (!cutoff) {
-        if (legal == 0) result = check ? ply - INFINITE_SCORE : draw_score();
-        if (fifty > 99) result = draw_score();
+        // A mate stands even when it falls on the hundredth half-move: the fifty-move rule
+        // draws only a position that is no mate.
+        if (legal == 0)
+            result = check ? ply - INFINITE_SCORE : draw_score();
+        else if (fifty > 99)
+            result = draw_score();
     }
     hash_store(result, alpha, beta, hm, depth);
     return result;

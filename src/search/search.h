@@ -16,7 +16,7 @@
 constexpr int INFINITE_SCORE = 10000;
 constexpr int MAX_SEARCH_PLY = MAX_PLY - 2;  // a node deeper in a line returns its static score
 constexpr int MATE_THREAT = -9936;   // a score below this is a mate against the side to move
-constexpr int NO_HASH_MOVE = 0xFFFF; // hash move (from << 8 | to) meaning "none"
+constexpr int NO_HASH_MOVE = 0xFFFF; // hash move (hash_move_of) meaning "none"
 constexpr unsigned UNLIMITED_TIME = 1048576;  // ms; serves as "no time limit"
 
 // Search limits.
@@ -51,8 +51,22 @@ extern int pv_length[MAX_PLY];
 extern Move killer[MAX_PLY][2];
 extern int follow_pv;
 
-// Statistics counters, zeroed by every fresh search.
+// What a progress line's score is: the score of the iteration, or a bound of it when the
+// root search failed outside its window (an aspiration window, a pass of MTD(f)).
+enum ProgressBound { EXACT_SCORE, UPPER_BOUND, LOWER_BOUND };
+// A front end that prints the search's progress in its own words (UCI) sets this: every
+// progress line of the iteration drivers goes to it instead, as depth, score and bound,
+// whatever the output mode, and the root's lines for a new best move are not printed.
+// Null: none.
+extern void (*progress_report)(int depth, int score, ProgressBound bound);
+
+// Statistics counters, zeroed by every fresh search. `nodes` counts what the polling
+// interval and the search's signature count: every search and quiescence node, every
+// exchange evaluation and every move skipped by futility or delta pruning. `positions`
+// counts the positions the search enters: the moves (the null move too) that the root, the
+// main search and quiescence make, none of those tried inside an exchange evaluation.
 extern int nodes;
+extern long long positions;
 extern int null_stat;
 extern int razor_cut;
 extern int futility_cut;
@@ -110,7 +124,14 @@ void sort_killer();
 void sort(int i, int hash_move);
 void update_pv(Move m, int p);
 void update_killers(Move m);
-inline int hash_move_of(Move m) { return ((uint8_t)m.b.from << 8) | (uint8_t)m.b.to; }
+// A move as the transposition table keeps it: the from-square in the high byte, the
+// to-square in the low byte, and for a promotion the piece (knight 0 .. queen 3) in the two
+// top bits, which squares never use: the picker finds the very promotion that was stored.
+inline int hash_move_of(Move m)
+{
+    const int promotion = (m.b.bits & MF_PROMOTE) ? ((m.b.promote - 1) & 3) << 14 : 0;
+    return promotion | ((uint8_t)m.b.from << 8) | (uint8_t)m.b.to;
+}
 
 // see.cpp
 int see(int sq);
@@ -132,7 +153,7 @@ int root_search(int alpha, int beta, int depth);
 void think(int mode);
 void aspiration_search(int mode, int score);
 int mtdf(int mode, int guess, int depth);
-void print_progress(int mode, int depth, int score);
+void print_progress(int mode, int depth, int score, ProgressBound bound = EXACT_SCORE);
 
 // ponder.cpp
 int do_ponder(const char* move_text);

@@ -27,6 +27,7 @@ int last_score_before_research;
 int found_time;
 char best_variation[1024];
 char restc[32];
+void (*progress_report)(int depth, int score, ProgressBound bound);
 
 // Principal variation and ordering.
 Move pv[MAX_PLY][MAX_PLY];
@@ -36,6 +37,7 @@ int follow_pv;
 
 // Statistics.
 int nodes;
+long long positions;
 int null_stat;
 int razor_cut;
 int futility_cut;

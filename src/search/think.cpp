@@ -30,6 +30,7 @@ void fresh_search()
     hash_hit = 0;
     hash_pawn_hit = 0;
     nodes = 0;
+    positions = 0;
     rest_nodes = 0;
     cnt_nm = 0;
     null_stat = 0;
@@ -57,8 +58,12 @@ int deepest_iteration()
 
 }  // namespace
 
-void print_progress(int mode, int depth, int score)
+void print_progress(int mode, int depth, int score, ProgressBound bound)
 {
+    if (progress_report) {
+        progress_report(depth, score, bound);
+        return;
+    }
     if (mode == 0) return;
     const int cs = (int)((get_ms() - start_time) / 10);
     if (mode == 3) {
@@ -87,9 +92,10 @@ void aspiration_search(int mode, int score)
             ++d;
         } else {
             // Widen only the side that failed and search this depth again.
+            const ProgressBound bound = v <= alpha ? UPPER_BOUND : LOWER_BOUND;
             if (v <= alpha) alpha = -INFINITE_SCORE;
             if (v >= beta) beta = INFINITE_SCORE;
-            print_progress(mode, d, v);
+            print_progress(mode, d, v, bound);
         }
     }
 }
@@ -106,7 +112,7 @@ int mtdf(int mode, int g, int d)
             upper = g;
         else
             lower = g;
-        print_progress(mode, d, g);
+        print_progress(mode, d, g, g < b ? UPPER_BOUND : LOWER_BOUND);
     } while (lower < upper);
     return g;
 }

@@ -4,7 +4,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-from ovra import Failures, in_order, session  # noqa: E402
+from ovra import Failures, in_order, session, workdir  # noqa: E402
 
 build = sys.argv[1] if len(sys.argv) > 1 else "."
 t = Failures()
@@ -73,5 +73,18 @@ t.check(out.count("Illegal move.") == 1, "no en passant without the field", out)
 # A very long word neither overflows nor crashes.
 out, status = session(build, "x" * 5000 + "\nbye\n")
 t.check(status == 0 and "Error (unknown command): " + "x" * 255 + "\n" in out, "long word truncated", out[:400])
+
+# A command that wants a number and meets another word refuses it and leaves the word to the
+# loop: each refusal is followed by the move list of the "ml" after it. A number on the next
+# line is still taken, and in "st x" the "x" is an unknown word.
+d = workdir(build)
+out, status = session(build, "st\nml\nsd\nml\nmat\nml\ncreate_learn_file\nml\nst\n7\nml\nst x\nbye\n", cwd=d)
+refusals = [f"0>ovra# Error ({c} needs a number)\n0>ovra# Moves's list: {START_LIST}"
+            for c in ("st", "sd", "mat", "create_learn_file")]
+t.check(in_order(out, refusals + ["0>ovra# 0>ovra# Moves's list: " + START_LIST,
+                                  "0>ovra# Error (st needs a number)\n0>ovra# Error (unknown command): x\n",
+                                  "0>ovra# Enjoy your life!\n"]) and status == 0,
+        "a refused number leaves the next word to the loop", out)
+t.check(not os.path.exists(os.path.join(d, "ovra.lrn")), "no learning file made by a refused count")
 
 t.finish()

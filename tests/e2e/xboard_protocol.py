@@ -14,22 +14,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-from ovra import Engine, Failures, in_order, workdir  # noqa: E402
+from ovra import Engine, Failures, in_order, rc, workdir  # noqa: E402
 
 build = sys.argv[1] if len(sys.argv) > 1 else "."
 t = Failures()
 transcripts = []  # every output read, for the checks on all of them at the end
-
-KEYS = ["HASH", "HPAWN", "CHECKNODES", "NULLMOVE", "MTDF", "ABWINDOW", "FUTILITY", "RAZOR", "DELTA", "LMR",
-        "EGBB", "EGBBCACHE", "EGBBPATH", "5MEN", "LEARN", "RESIGN_VALUE", "BOOK"]
-DEFAULTS = {"HASH": 4, "HPAWN": 1024, "CHECKNODES": 10000, "NULLMOVE": 0, "MTDF": 0, "ABWINDOW": 100,
-            "FUTILITY": 0, "RAZOR": 0, "DELTA": 0, "LMR": 0, "EGBB": 0, "EGBBCACHE": 1, "EGBBPATH": "./",
-            "5MEN": 0, "LEARN": 0, "RESIGN_VALUE": -1000, "BOOK": 1}
-
-
-def rc(**changes):
-    values = dict(DEFAULTS, **{k.replace("FIVE", "5"): v for k, v in changes.items()})
-    return "\n".join(f"{k}={values[k]}" for k in KEYS) + "\n"
 
 
 class XBoard(Engine):

@@ -56,6 +56,20 @@ def require_programs(names, install):
     return found
 
 
+# The keys of ovra.rc in the order the file must give them, and the built-in values.
+SETTINGS_KEYS = ["HASH", "HPAWN", "CHECKNODES", "NULLMOVE", "MTDF", "ABWINDOW", "FUTILITY", "RAZOR", "DELTA",
+                 "LMR", "EGBB", "EGBBCACHE", "EGBBPATH", "5MEN", "LEARN", "RESIGN_VALUE", "BOOK"]
+SETTINGS_DEFAULTS = {"HASH": 4, "HPAWN": 1024, "CHECKNODES": 10000, "NULLMOVE": 0, "MTDF": 0, "ABWINDOW": 100,
+                     "FUTILITY": 0, "RAZOR": 0, "DELTA": 0, "LMR": 0, "EGBB": 0, "EGBBCACHE": 1, "EGBBPATH": "./",
+                     "5MEN": 0, "LEARN": 0, "RESIGN_VALUE": -1000, "BOOK": 1}
+
+
+def rc(**changes):
+    """The text of an ovra.rc with the built-in values but for the changes (FIVEMEN for 5MEN)."""
+    values = dict(SETTINGS_DEFAULTS, **{k.replace("FIVE", "5"): v for k, v in changes.items()})
+    return "\n".join(f"{k}={values[k]}" for k in SETTINGS_KEYS) + "\n"
+
+
 def workdir(build, rc=None):
     """A fresh working directory holding the data files of the build folder; removed at exit
     unless OVRA_KEEP_WORKDIRS is set (to look at what a failed run left)."""
