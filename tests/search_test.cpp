@@ -481,15 +481,16 @@ TEST_F(Search, PositionsCountTheMovesTheSearchMakes)
 {
     struct Case {
         const char* fen;
-        int positions;  // searched to depth 1: the root's legal moves, no capture after any
+        int positions;  // searched to depth 1: the root's legal moves, no capture or check after any
     } cases[] = {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 20},
         {"k7/8/8/8/8/8/8/K7 w - - 0 1", 3},
-        {"r3k3/8/8/8/8/8/8/4K2R w K - 0 1", 15},  // castling, rook moves, king steps
+        {"7k/8/8/8/8/8/6PP/4K2R w K - 0 1", 12},  // castling, rook, king and pawn moves
     };
     for (const Case& c : cases) {
         reset_search();
         set_position(c.fen);
+        mtdf_window = 20000;  // no aspiration re-search, which would make root moves again
         search_to(1);
         EXPECT_EQ(positions, c.positions) << c.fen;
         EXPECT_GT(nodes, positions) << c.fen;

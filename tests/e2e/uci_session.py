@@ -84,9 +84,10 @@ def best_of(out):
 
 
 def searched(out):
-    """The info lines of a search without its counts: depth, score, bound and line."""
-    return [re.sub(r" nodes \d+ nps \d+ time \d+ hashfull \d+", "", line) for line in out.splitlines()
-            if line.startswith("info depth")]
+    """The info lines of a search without its counts and its selective depth: depth, score, bound
+    and line."""
+    return [re.sub(r" seldepth \d+| nodes \d+ nps \d+ time \d+ hashfull \d+", "", line)
+            for line in out.splitlines() if line.startswith("info depth")]
 
 
 # --- handshake: the options show what ovra.rc says, or the built-in values -----------------------
@@ -133,7 +134,8 @@ t.check(u.finish() == 0, "status 0")
 # --- positions: moves with castling, en passant and promotion reach the position of the FEN ------
 # The same search from the position reached by the moves and from its FEN gives the same scores
 # and lines at every depth; a move left out or played wrong would not. (The node counts may
-# differ a little: the search extends checks by the marks of the game's earlier moves.)
+# differ a little, and with them the selective depth: the search extends checks by the marks of
+# the game's earlier moves.)
 u = Uci()
 u.ask("uci", "setoption name OwnBook value false", "isready")
 for moves, fen in [
