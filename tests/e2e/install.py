@@ -109,7 +109,7 @@ t.check(open(os.path.join(share, "ovra.rc")).read() == shipped, "the shipped ovr
 eng = os.path.join(prefix, "share", "games", "plugins", "xboard", "ovra.eng")
 eng_lines = open(eng).read().splitlines() if os.path.exists(eng) else []
 t.check(len(eng_lines) == 3 and eng_lines[0] == "plugin spec 0.0" and eng_lines[2] == "chess",
-        "the plugin file: plugin spec 0.0, the command line, chess", "\n".join(eng_lines))
+        "the plugin file: its format line, the command line, chess", "\n".join(eng_lines))
 command = eng_lines[1] if len(eng_lines) > 1 else "ovra"
 logo = os.path.join(prefix, "share", "games", "plugins", "logos", "ovra.png")
 head = open(logo, "rb").read(24) if os.path.exists(logo) else b""
